@@ -1,0 +1,10 @@
+#include "platform/prefs/memory_prefs_store.h"
+
+namespace platform {
+
+bool MemoryPrefsStore::Persist(const PrefsData&) {
+  ++saveCount_;
+  return true;
+}
+
+}  // namespace platform

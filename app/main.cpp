@@ -1,10 +1,32 @@
+// tether: the game. Windowed when a display exists, else headless; see --help.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "platform/core/engine.h"
+#include "app/options.h"
+#include "app/runner.h"
 
-int main() {
-  platform::Engine engine;
-  for (int i = 0; i < 10; ++i) engine.Tick(1.0f / 60.0f);
-  std::puts("tether");
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = tether::app::ParseOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "tether: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(tether::app::Usage(), stdout);
+    return 0;
+  }
+  tether::app::RunSummary summary;
+  int code = tether::app::Run(*options, summary, error);
+  if (code != 0) {
+    std::fprintf(stderr, "tether: %s\n", error.c_str());
+    return code;
+  }
+  if (options->demo || options->headless) {
+    std::printf("frames %ld, simulated %.2f s\n", summary.frames, summary.simulatedSeconds);
+    for (auto& [name, count] : summary.events) std::printf("  %s: %d\n", name.c_str(), count);
+  }
   return 0;
 }

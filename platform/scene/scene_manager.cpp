@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "platform/scene/content_reader.h"
 #include "platform/scene/content_root.h"
 
@@ -69,6 +70,7 @@ bool SceneManager::Finish(bool ok, int index, const std::string& name) {
   activeName_ = name;
   if (!ok) return false;
   Log::Info("Scene loaded: " + name + " (" + std::to_string(index) + ")");
+  Trace::Emit("SceneLoaded", {{"index", index}, {"name", name}});
   engine_.NotifySceneLoaded(index);
   OnSceneLoaded.Invoke(index);
   return true;

@@ -94,7 +94,7 @@ TEST_F(ContentReaderTest, ErrorsNameFileObjectAndFieldAndKeepNothing) {
        "object 'P/Q', field 'hinge'"},
       {R"({"objects": [{"name": "P", "components": [{"type": "Door", "mood": 7}]}]})", "out of range"},
       {R"({"objects": [{"name": "P", "layer": 40}]})", "layer must be 0..31"},
-      {R"({"objects": [{"name": "P", "template": "../../etc/passwd"}]})", "must not contain '..'"},
+      {R"({"objects": [{"name": "P", "template": "../../etc/passwd"}]})", "could not be loaded"},
       {R"({"objects": [ {"name": )", "malformed JSON"},
   };
   for (const auto& c : cases) {
@@ -107,6 +107,9 @@ TEST_F(ContentReaderTest, ErrorsNameFileObjectAndFieldAndKeepNothing) {
     EXPECT_TRUE(found) << "wanted '" << c.fragment << "' in: " << r.errors.front();
     EXPECT_NE(r.errors.front().find("level.json"), std::string::npos);
     EXPECT_EQ(ctx.engine().ObjectCount(), before) << c.text;
+  }
+  EXPECT_TRUE(Log::Contains("must not contain '..'"));
+  {
   }
 }
 

@@ -1,0 +1,46 @@
+#include "app/register_types.h"
+
+// Modules join as they are built; the build defines TETHER_HAS_<TARGET> for each one linked in.
+#if TETHER_HAS_PLATFORM_PHYSICS
+#include "platform/physics/physics_types.h"
+#endif
+#if TETHER_HAS_PLATFORM_RENDER
+#include "platform/render/render_types.h"
+#endif
+#if TETHER_HAS_PLATFORM_UI
+#include "platform/ui/ui_types.h"
+#endif
+#if TETHER_HAS_PLATFORM_NAVIGATION
+#include "platform/navigation/navigation_types.h"
+#endif
+#if TETHER_HAS_PLATFORM_ANIMATION
+#include "platform/animation/animation_types.h"
+#endif
+#if TETHER_HAS_PLATFORM_CAMERA
+#include "platform/camera/camera_types.h"
+#endif
+
+namespace tether::app {
+
+void RegisterAllTypes() {
+#if TETHER_HAS_PLATFORM_PHYSICS
+  platform::RegisterPhysicsTypes();
+#endif
+#if TETHER_HAS_PLATFORM_RENDER
+  platform::RegisterRenderTypes();
+#endif
+#if TETHER_HAS_PLATFORM_UI
+  platform::RegisterUiTypes();
+#endif
+#if TETHER_HAS_PLATFORM_NAVIGATION
+  platform::RegisterNavigationTypes();
+#endif
+#if TETHER_HAS_PLATFORM_ANIMATION
+  platform::RegisterAnimationTypes();
+#endif
+#if TETHER_HAS_PLATFORM_CAMERA
+  platform::RegisterCameraTypes();
+#endif
+}
+
+}  // namespace tether::app

@@ -1,0 +1,71 @@
+#include "app/trace_writer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+
+namespace tether::app {
+
+namespace {
+nlohmann::json Header(const char* event) {
+  nlohmann::json j;
+  platform::Engine* e = platform::Engine::TryGet();
+  j["frame"] = e ? e->TimeData().frameCount : 0;
+  j["time"] = e ? e->TimeData().time : 0.0;
+  j["event"] = event;
+  return j;
+}
+
+nlohmann::json ToJson(const platform::TraceValue& v) {
+  return std::visit(
+      [](auto&& x) -> nlohmann::json {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, platform::Vector3>) {
+          return nlohmann::json::array({x.x, x.y, x.z});
+        } else {
+          return x;
+        }
+      },
+      v);
+}
+}  // namespace
+
+bool TraceWriter::Open(const std::string& path) {
+  if (path == "-") {
+    out_ = stdout;
+  } else {
+    out_ = std::fopen(path.c_str(), "w");
+    ownsFile_ = true;
+  }
+  if (!out_) return false;
+  logSink_ = platform::Log::AddSink([this](const platform::LogLine& line) {
+    auto j = Header("Log");
+    j["level"] = line.level == platform::LogLevel::Error     ? "error"
+                 : line.level == platform::LogLevel::Warning ? "warning"
+                                                             : "info";
+    j["text"] = line.text;
+    Write(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  });
+  traceSink_ = platform::Trace::AddSink([this](const platform::TraceRecord& r) {
+    auto j = Header(r.event.c_str());
+    for (auto& [k, v] : r.fields) j[k] = ToJson(v);
+    Write(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  });
+  return true;
+}
+
+TraceWriter::~TraceWriter() {
+  if (logSink_) platform::Log::RemoveSink(logSink_);
+  if (traceSink_) platform::Trace::RemoveSink(traceSink_);
+  if (out_) std::fflush(out_);
+  if (ownsFile_ && out_) std::fclose(out_);
+}
+
+void TraceWriter::Write(const std::string& line) {
+  std::fputs(line.c_str(), out_);
+  std::fputc('\n', out_);
+}
+
+}  // namespace tether::app

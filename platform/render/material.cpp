@@ -1,0 +1,107 @@
+#include "platform/render/material.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+namespace {
+template <class V>
+bool ReadTable(const nlohmann::json& j, PropertyTable<V>& out, ReadContext& ctx) {
+  if (!j.is_object()) {
+    ctx.Error("expected an object of named values");
+    return false;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    V value{};
+    if (!FieldCodec<V>::Read(it.value(), value, ctx)) return false;
+    out.Set(it.key(), value);
+  }
+  return true;
+}
+}  // namespace
+
+bool FieldCodec<PropertyTable<float>>::Read(const nlohmann::json& j, PropertyTable<float>& out, ReadContext& ctx) {
+  return ReadTable(j, out, ctx);
+}
+bool FieldCodec<PropertyTable<Color>>::Read(const nlohmann::json& j, PropertyTable<Color>& out, ReadContext& ctx) {
+  return ReadTable(j, out, ctx);
+}
+
+bool FieldCodec<OptionalColor>::Read(const nlohmann::json& j, OptionalColor& out, ReadContext& ctx) {
+  if (!FieldCodec<Color>::Read(j, out.value, ctx)) return false;
+  out.set = true;
+  return true;
+}
+
+Material::Material() { colors_.Set(kBaseColor, Color::White()); }
+
+std::unique_ptr<Material> Material::CopyOf(const Material& source) {
+  auto m = std::make_unique<Material>();
+  m->SetName(source.Name() + " (Instance)");
+  m->shader_ = source.shader_;
+  m->floats_ = source.floats_;
+  m->colors_ = source.colors_;
+  m->keywords_ = source.keywords_;
+  return m;
+}
+
+void Material::Reflect(TypeBuilder<Material>& t) {
+  t.Field("shader", &Material::shader_)
+      .Field("floats", &Material::floats_)
+      .Field("colors", &Material::colors_)
+      .Field("keywords", &Material::keywords_)
+      .Field("color", &Material::loadedColor_);
+}
+
+void Material::OnLoaded() {
+  // "color" wins over a "_BaseColor" entry of "colors" when both are given.
+  if (loadedColor_.set) colors_.Set(kBaseColor, loadedColor_.value);
+  ++version_;
+}
+
+void Material::SetShader(std::string name) {
+  shader_ = std::move(name);
+  ++version_;
+}
+
+Color Material::GetColor(std::string_view name) const {
+  const Color* c = colors_.Find(name);
+  return c ? *c : Color::White();
+}
+
+void Material::SetColor(std::string_view name, Color value) {
+  colors_.Set(name, value);
+  ++version_;
+}
+
+float Material::GetFloat(std::string_view name) const {
+  const float* f = floats_.Find(name);
+  return f ? *f : 0.0f;
+}
+
+void Material::SetFloat(std::string_view name, float value) {
+  floats_.Set(name, value);
+  ++version_;
+}
+
+bool Material::HasProperty(std::string_view name) const { return floats_.Find(name) || colors_.Find(name); }
+
+void Material::EnableKeyword(std::string_view keyword) {
+  if (IsKeywordEnabled(keyword)) return;
+  keywords_.emplace_back(keyword);
+  ++version_;
+}
+
+void Material::DisableKeyword(std::string_view keyword) {
+  auto it = std::find(keywords_.begin(), keywords_.end(), keyword);
+  if (it == keywords_.end()) return;
+  keywords_.erase(it);
+  ++version_;
+}
+
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+  return std::find(keywords_.begin(), keywords_.end(), keyword) != keywords_.end();
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+// Values every material sees, e.g. Shader::SetGlobalFloat("_GlobalTime", t). Kept per engine.
+#include <string_view>
+
+namespace platform {
+
+class Shader {
+ public:
+  static void SetGlobalFloat(std::string_view name, float value);
+  static float GetGlobalFloat(std::string_view name);  // 0 when never set
+};
+
+}  // namespace platform

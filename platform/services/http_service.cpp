@@ -1,0 +1,14 @@
+#include "platform/services/http_service.h"
+
+#include "platform/core/engine.h"
+#include "platform/services/http.h"
+
+namespace platform {
+
+HttpService::HttpService(Engine& engine) { engine.Subscribe(this, FramePhase::Input); }
+
+void HttpService::OnPhase(FramePhase phase) {
+  if (phase == FramePhase::Input) Http::Poll();
+}
+
+}  // namespace platform

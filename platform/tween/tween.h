@@ -1,0 +1,191 @@
+#pragma once
+// One animated value over time: a getter/setter (or a direct pointer) driven from its value at start to an
+// end value, with easing, delay, loops and callbacks. Made by the factory functions of `Tweens`, owned and
+// pooled by the `TweenManager`; the settings chain: Tweens::To(...)->SetEase(Ease::OutBack)->SetDelay(0.2f).
+//
+// Timeline: a tween starts on the manager's next update after the call that made it (never inside it),
+// waits its delay, then reads its start value, fires OnStart once and plays `loops` cycles of `duration`
+// seconds. Each update fires OnUpdate after the value is written; the last one fires OnComplete once and
+// the tween is gone. A tween whose target object is destroyed stops at its next update without firing
+// anything and without touching the value again.
+//
+// A raw Tween* is only good until the tween ends (its memory is reused); keep a TweenHandle across frames.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/core/object.h"
+#include "platform/math/animation_curve.h"
+#include "platform/math/color.h"
+#include "platform/math/quaternion.h"
+#include "platform/math/vector.h"
+#include "platform/tween/ease.h"
+
+namespace platform {
+
+class TweenManager;
+class Sequence;
+class Transform;
+
+enum class LoopType : unsigned char {
+  Restart,      // every cycle runs start -> end
+  Yoyo,         // odd cycles run back end -> start
+  Incremental,  // every cycle continues from where the last ended (offset by the change)
+};
+
+namespace detail {
+// Reads and writes the tweened value as 1..4 floats (float, Vector2, Vector3, Color, Quaternion x y z w).
+class TweenBinding {
+ public:
+  virtual ~TweenBinding() = default;
+  virtual void Get(float* out) = 0;
+  virtual void Set(const float* in) = 0;
+};
+}  // namespace detail
+
+class Tween {
+ public:
+  Tween() = default;
+  Tween(const Tween&) = delete;
+  Tween& operator=(const Tween&) = delete;
+  virtual ~Tween();
+
+  // ---- settings (chainable). Those that shape the timeline are ignored with a warning once it started.
+  Tween* SetEase(Ease ease);
+  // Back: overshoot; Elastic: amplitude and period.
+  Tween* SetEase(Ease ease, float overshootOrAmplitude, float period = 0.0f);
+  // A keyframed curve: evaluated at the elapsed fraction (0..1), its value is the eased fraction.
+  Tween* SetEase(const AnimationCurve& curve);
+  Tween* SetDelay(float seconds);
+  // 0 or 1 = once, -1 = forever.
+  Tween* SetLoops(int loops, LoopType type = LoopType::Restart);
+  // The duration given at creation becomes a speed: units per second (degrees for rotations).
+  Tween* SetSpeedBased(bool speedBased = true);
+  // True: advances on real time (unscaled), false: on game time.
+  Tween* SetUpdate(bool isIndependentUpdate);
+  // The end value is an offset from the start value (a rotation applied after the start rotation).
+  Tween* SetRelative(bool relative = true);
+  // Ties the tween to an object: killed silently once the object is destroyed; found by Tweens::Kill(target).
+  Tween* SetTarget(Object* target);
+  Tween* OnStart(std::function<void()> callback);
+  Tween* OnUpdate(std::function<void()> callback);
+  Tween* OnComplete(std::function<void()> callback);
+
+  // ---- control
+  // Stops the tween; with `complete` it first jumps to its end state and fires its callbacks.
+  void Kill(bool complete = false);
+  // Jumps to the end (the end of the current cycle for endless loops), fires OnComplete once, ends.
+  void Complete();
+  void Pause();
+  void Play();
+
+  // ---- state
+  // False once killed or completed.
+  bool IsActive() const { return !killed_; }
+  bool IsPlaying() const { return !killed_ && playing_; }
+  bool IsComplete() const { return complete_; }
+  bool HasStarted() const { return started_; }
+  bool IsSequence() const { return isSequence_; }
+  bool IsNested() const { return parent_ != nullptr; }
+  bool IsIndependentUpdate() const { return independent_; }
+  // The target set with SetTarget (or by a shortcut); null once it is destroyed.
+  Object* Target() const { return target_.Get(); }
+  bool HasTarget() const { return hasTarget_; }
+  float Delay() const { return delay_; }
+  int Loops() const { return loops_; }
+  int CompletedLoops() const { return completedLoops_; }
+  // Seconds of one cycle (known for speed-based tweens once started), or of all cycles (-1 for endless).
+  float Duration(bool includeLoops = true) const;
+  // Seconds played since the delay ended, within the current cycle or over all cycles.
+  float Elapsed(bool includeLoops = true) const;
+  // Elapsed fraction 0..1, of the current cycle or of the whole tween (endless: the current cycle).
+  float ElapsedPercentage(bool includeLoops = true) const;
+
+ protected:
+  friend class TweenManager;
+  friend class Sequence;
+  friend class Tweens;
+  friend class TweenHandle;
+
+  enum class Mode : unsigned char {
+    None,        // no value: delayed calls
+    Lerp,        // component-wise from start to end
+    Slerp,       // quaternion by the shortest way
+    LookAt,      // Slerp to the rotation facing a point, worked out at start
+    RotateBy,    // start rotation turned about an axis by angle * eased fraction
+    Jump,        // Lerp plus arcs of height `jumpPower`
+    Punch,       // start + punch * decaying oscillation
+    PunchRotation,
+    Sequence,
+  };
+
+  // Called by the manager / the owning sequence.
+  void ResetForReuse();
+  // Standalone: one update of `dt` seconds. Returns false once the tween is finished.
+  void Advance(double dt);
+  void Begin();
+  bool TargetLost() const { return hasTarget_ && !target_.Life().Alive(); }
+  // Renders the state at `position` seconds within cycle `cycle` (position clamped to 0..duration).
+  void RenderAt(int cycle, double position);
+  void WriteValue(const float* v);
+  void ReadValue(float* v);
+  float EasedFraction(float t) const;
+  void FireStart();
+  bool Fire(const std::function<void()>& callback);
+  void SetupValue(Mode mode, int components, const float* end, float duration);
+  void FinishUpdate(bool completed);
+  void CompleteNow();
+  bool CheckNotStarted(const char* setting) const;
+  double TotalDuration() const;
+
+  // --- hot state first: the update loop of a running float tween reads only the first cache line.
+  double position_ = 0;  // seconds into the current cycle
+  float duration_ = 0;   // one cycle, seconds
+  int completedLoops_ = 0;
+  float start_[4] = {0, 0, 0, 0};
+  float change_[4] = {0, 0, 0, 0};
+  void* ptr_ = nullptr;  // direct target (float, Vector2, Vector3, Color), or null
+  Mode mode_ = Mode::None;
+  Ease ease_ = Ease::OutQuad;
+  unsigned char components_ = 0;
+  bool playing_ = true;
+  bool killed_ = false;
+  bool started_ = false;
+  bool complete_ = false;
+  bool hasTarget_ = false;
+  bool hasUpdateCallback_ = false;
+  bool useCurve_ = false;
+  bool independent_ = false;
+  bool speedBased_ = false;
+  bool relative_ = false;
+  bool isSequence_ = false;
+  LoopType loopType_ = LoopType::Restart;
+  int loops_ = 1;
+  float delay_ = 0;
+  double delayElapsed_ = 0;
+
+  // --- cold state
+  uint32_t generation_ = 1;
+  TweenManager* owner_ = nullptr;
+  Sequence* parent_ = nullptr;
+  float end_[4] = {0, 0, 0, 0};  // as given (an offset when relative)
+  float endResolved_[4] = {0, 0, 0, 0};
+  Vector3 axis_;            // RotateBy axis, LookAt point, Jump: unused
+  Vector3 up_ = Vector3::Up();
+  float amount_ = 0;        // RotateBy angle, Jump power, Punch elasticity
+  int count_ = 1;           // Jump count, Punch vibrato
+  bool worldSpace_ = false;  // RotateBy about a world axis (pre-multiplied)
+  EaseParams easeParams_;
+  AnimationCurve curve_;
+  Ref<Object> target_;
+  std::unique_ptr<detail::TweenBinding> binding_;
+  std::function<void()> onStart_;
+  std::function<void()> onUpdate_;
+  std::function<void()> onComplete_;
+};
+
+// Fraction of the punch still applied at eased fraction t (0 at both ends): `vibrato` swings out toward the
+// punch, each swing back overshooting the start by `elasticity` (0..1) of the decaying amplitude.
+float PunchShape(float t, int vibrato, float elasticity);
+
+}  // namespace platform

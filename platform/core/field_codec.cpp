@@ -306,7 +306,8 @@ bool ReadReferenceText(const json& j, std::string& out, bool& isNull, ReadContex
   }
   if (j.is_object()) {
     if (auto it = j.find("id"); it != j.end() && it->is_string()) {
-      out = "#" + it->get<std::string>();
+      out.assign(1, '#');
+      out.append(it->get_ref<const std::string&>());
       return true;
     }
     if (auto it = j.find("ref"); it != j.end() && it->is_string()) {

@@ -12,6 +12,11 @@
 #include "platform/core/trace.h"
 #include "platform/scene/content_root.h"
 #include "platform/scene/scene_manager.h"
+#if TETHER_HAS_PLATFORM_INPUT
+#include "platform/input/input_system.h"
+#include "platform/input/screen.h"
+#include "platform/input/scripted_input_source.h"
+#endif
 #if TETHER_HAS_PLATFORM_PREFS
 #include "platform/prefs/default_prefs_path.h"
 #include "platform/prefs/file_prefs_store.h"
@@ -22,6 +27,43 @@ namespace tether::app {
 
 namespace {
 constexpr long kDefaultFrames = 600;
+
+#if TETHER_HAS_PLATFORM_INPUT
+// Replay frames count Ticks from 0; the input system counts engine frames from 1.
+bool BuildInputSource(const std::vector<ReplayEvent>& replay, platform::ScriptedInputSource& source,
+                      std::string& error) {
+  using K = ReplayEvent::Kind;
+  for (const ReplayEvent& e : replay) {
+    uint64_t frame = static_cast<uint64_t>(e.frame) + 1;
+    platform::Vector2 p{e.x, e.y};
+    switch (e.kind) {
+      case K::Touch: {
+        platform::TouchPhase phase = e.phase == "began"        ? platform::TouchPhase::Began
+                                     : e.phase == "moved"      ? platform::TouchPhase::Moved
+                                     : e.phase == "stationary" ? platform::TouchPhase::Stationary
+                                     : e.phase == "ended"      ? platform::TouchPhase::Ended
+                                                               : platform::TouchPhase::Canceled;
+        source.At(frame, platform::TouchEvent(e.id, phase, p));
+        break;
+      }
+      case K::MouseButton: source.At(frame, platform::MouseButtonEvent(e.id, e.down, p)); break;
+      case K::MouseMove: source.At(frame, platform::MouseMoveEvent(p)); break;
+      case K::Scroll: source.At(frame, platform::ScrollEvent(p)); break;
+      case K::Quit: source.At(frame, platform::QuitEvent()); break;
+      case K::Key: {
+        platform::KeyCode key = platform::KeyCodeFromName(e.key);
+        if (key == platform::KeyCode::None) {
+          error = "input: unknown key '" + e.key + "' at frame " + std::to_string(e.frame);
+          return false;
+        }
+        source.At(frame, platform::KeyEvent(key, e.down));
+        break;
+      }
+    }
+  }
+  return true;
+}
+#endif
 
 std::string FirstError() {
   for (auto& l : platform::Log::Lines())
@@ -61,6 +103,18 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
   platform::Random::InitState(options.seed);
   platform::Engine engine;
   RegisterAllTypes();
+#if TETHER_HAS_PLATFORM_INPUT
+  platform::Screen::SetSize(options.screenWidth, options.screenHeight);
+  platform::ScriptedInputSource source;
+  if (!BuildInputSource(replay, source, error)) return 2;
+  auto& input = engine.Service<platform::InputSystem>();
+  input.AddSource(&source);
+  struct SourceGuard {
+    platform::InputSystem& input;
+    platform::ScriptedInputSource& source;
+    ~SourceGuard() { input.RemoveSource(&source); }
+  } sourceGuard{input, source};
+#endif
   auto& scenes = engine.Service<platform::SceneManager>();
   if (!scenes.LoadBuildList()) {
     error = FirstError();
@@ -82,6 +136,9 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
   for (long f = 0; f < frames; ++f) {
     engine.Tick(options.dt);
     ++summary.frames;
+#if TETHER_HAS_PLATFORM_INPUT
+    if (input.QuitRequested()) break;
+#endif
   }
   summary.simulatedSeconds = engine.TimeData().time;
   return 0;

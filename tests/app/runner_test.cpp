@@ -1,0 +1,101 @@
+// The runner's command line and replay format, and the exit codes of the real executable.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/options.h"
+#include "app/replay.h"
+
+namespace {
+using namespace tether::app;
+
+TEST(OptionsTest, AcceptsTheDocumentedFlags) {
+  std::string error;
+  auto o = ParseOptions({"--headless", "--scene", "1", "--frames", "30", "--dt", "0.02", "--input", "in.jsonl",
+                         "--prefs", "p.json", "--trace", "-", "--seed", "7", "--screen", "720", "1280"},
+                        error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(*o->scene, 1);
+  EXPECT_EQ(*o->frames, 30);
+  EXPECT_FLOAT_EQ(o->dt, 0.02f);
+  EXPECT_EQ(o->traceFile, "-");
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_EQ(o->screenWidth, 720);
+  EXPECT_EQ(o->screenHeight, 1280);
+}
+
+TEST(OptionsTest, RejectsBadArgumentsWithOneClearLine) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frames"}, {"--frames", "-3"}, {"--frames", "ten"}, {"--dt", "0"}, {"--dt", "nan"}, {"--dt", "5"},
+      {"--scene", "x"}, {"--screen", "100"}, {"--screen", "0", "100"}, {"--seed", "-1"}, {"--what"}, {"--trace", ""}};
+  for (auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(args, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(ReplayTest, ParsesEveryKindAndSortsByFrameKeepingOrder) {
+  std::vector<ReplayEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(R"({"frame":31,"key":"LeftShift","down":true}
+{"frame":30,"touch":{"id":0,"phase":"began","x":540,"y":600}}
+
+{"frame":30,"touch":{"id":0,"phase":"moved","x":545,"y":610}}
+{"frame":40,"mouse":{"button":0,"down":true,"x":1,"y":2}}
+{"frame":41,"mouse":{"x":3,"y":4}}
+{"frame":42,"scroll":{"x":0,"y":1}}
+{"frame":43,"quit":true})",
+                          "r.jsonl", events, error))
+      << error;
+  ASSERT_EQ(events.size(), 7u);
+  EXPECT_EQ(events[0].phase, "began");
+  EXPECT_EQ(events[1].phase, "moved");
+  EXPECT_EQ(events[2].key, "LeftShift");
+  EXPECT_EQ(events[4].kind, ReplayEvent::Kind::MouseMove);
+  // What the recorder writes reads back the same.
+  std::string again;
+  for (auto& e : events) again += FormatReplayEvent(e) + "\n";
+  std::vector<ReplayEvent> round;
+  ASSERT_TRUE(ParseReplay(again, "again", round, error)) << error;
+  EXPECT_EQ(round.size(), events.size());
+}
+
+TEST(ReplayTest, MalformedLinesNameFileAndLine) {
+  const char* bad[] = {"{", "[]", R"({"touch":{"id":0,"phase":"began","x":1,"y":1}})",
+                       R"({"frame":-1,"quit":true})", R"({"frame":1,"touch":{"id":0,"phase":"hover","x":1,"y":1}})",
+                       R"({"frame":1,"touch":{"id":0,"phase":"began","x":1e300,"y":1}})", R"({"frame":1})",
+                       R"({"frame":1,"mouse":{"button":7,"down":true,"x":1,"y":1}})"};
+  for (const char* line : bad) {
+    std::vector<ReplayEvent> events;
+    std::string error;
+    std::string text = std::string("{\"frame\":0,\"quit\":true}\n") + line;
+    EXPECT_FALSE(ParseReplay(text, "r.jsonl", events, error)) << line;
+    EXPECT_EQ(error.rfind("r.jsonl:2:", 0), 0u) << error;
+  }
+}
+
+int RunExe(const std::string& args) {
+  std::string cmd = std::string(TETHER_EXE) + " " + args + " >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RunnerProcessTest, ExitCodes) {
+  std::string dir = ::testing::TempDir();
+  std::string prefs = dir + "/runner_prefs.json";
+  EXPECT_EQ(RunExe("--headless --frames 5 --prefs " + prefs), 0);
+  EXPECT_EQ(RunExe("--headless --frames nope"), 2);
+  EXPECT_EQ(RunExe("--headless --scene 999 --prefs " + prefs), 2);
+  EXPECT_EQ(RunExe("--headless --input /nonexistent/replay.jsonl"), 2);
+  std::string garbage = dir + "/garbage.jsonl";
+  std::ofstream(garbage) << "\x01\x02 not json\n";
+  EXPECT_EQ(RunExe("--headless --input " + garbage), 2);
+}
+
+}  // namespace

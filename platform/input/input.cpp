@@ -7,7 +7,9 @@
 
 namespace platform {
 
-InputSystem& Input::System() { return Engine::Get().Service<InputSystem>(); }
+InputSystem& Input::System() {
+  return Engine::Get().Service<InputSystem>();
+}
 
 Touch Input::GetTouch(int index) {
   const auto& touches = System().Touches();

@@ -11,12 +11,12 @@ enum class InputEventKind { Touch, MouseButton, MouseMove, Scroll, Key, Quit };
 
 struct InputEvent {
   InputEventKind kind = InputEventKind::Quit;
-  int id = 0;                              // Touch: finger id; MouseButton: 0 left, 1 right, 2 middle
-  TouchPhase phase = TouchPhase::Began;    // Touch
-  bool down = false;                       // MouseButton, Key
-  KeyCode key = KeyCode::None;             // Key
-  Vector2 position;                        // Touch, MouseButton, MouseMove
-  Vector2 delta;                           // Scroll; MouseMove when hasDelta (relative motion, locked cursor)
+  int id = 0;                            // Touch: finger id; MouseButton: 0 left, 1 right, 2 middle
+  TouchPhase phase = TouchPhase::Began;  // Touch
+  bool down = false;                     // MouseButton, Key
+  KeyCode key = KeyCode::None;           // Key
+  Vector2 position;                      // Touch, MouseButton, MouseMove
+  Vector2 delta;                         // Scroll; MouseMove when hasDelta (relative motion, locked cursor)
   bool hasDelta = false;
 };
 
@@ -62,6 +62,8 @@ inline InputEvent KeyEvent(KeyCode key, bool down) {
   e.down = down;
   return e;
 }
-inline InputEvent QuitEvent() { return InputEvent{}; }
+inline InputEvent QuitEvent() {
+  return InputEvent{};
+}
 
 }  // namespace platform

@@ -7,22 +7,31 @@
 namespace platform {
 
 namespace {
-bool IsEnd(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+bool IsEnd(TouchPhase p) {
+  return p == TouchPhase::Ended || p == TouchPhase::Canceled;
+}
 }  // namespace
 
-InputSystem::InputSystem(Engine& engine) : engine_(engine) { engine.Subscribe(this, FramePhase::Input); }
+InputSystem::InputSystem(Engine& engine) : engine_(engine) {
+  engine.Subscribe(this, FramePhase::Input);
+}
 
 void InputSystem::OnPhase(FramePhase phase) {
   if (phase == FramePhase::Input) ReadFrame(engine_.TimeData().frameCount);
 }
 
-void InputSystem::Enqueue(const InputEvent& event) { queue_.push_back(event); }
-
-void InputSystem::AddSource(InputSource* source) {
-  if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+void InputSystem::Enqueue(const InputEvent& event) {
+  queue_.push_back(event);
 }
 
-void InputSystem::RemoveSource(InputSource* source) { std::erase(sources_, source); }
+void InputSystem::AddSource(InputSource* source) {
+  if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+    sources_.push_back(source);
+}
+
+void InputSystem::RemoveSource(InputSource* source) {
+  std::erase(sources_, source);
+}
 
 void InputSystem::SetMouseAsTouch(bool on) {
   if (mouseAsTouch_ == on) return;
@@ -78,12 +87,13 @@ void InputSystem::BeginFrame() {
 void InputSystem::ApplyQueued() {
   std::vector<InputEvent> events;
   events.swap(queue_);
-  std::vector<InputEvent> carry;     // waits for the next frame
-  std::vector<int> blockedFingers;   // a finger with a carried event carries all its later ones
+  std::vector<InputEvent> carry;    // waits for the next frame
+  std::vector<int> blockedFingers;  // a finger with a carried event carries all its later ones
   std::vector<InputEvent> touchEvents;
 
   auto touch = [&](const InputEvent& e) {
-    const bool blocked = std::find(blockedFingers.begin(), blockedFingers.end(), e.id) != blockedFingers.end();
+    const bool blocked =
+        std::find(blockedFingers.begin(), blockedFingers.end(), e.id) != blockedFingers.end();
     if (blocked || !ApplyTouch(e)) {
       carry.push_back(e);
       if (!blocked) blockedFingers.push_back(e.id);
@@ -176,11 +186,13 @@ void InputSystem::ApplyMouseButton(const InputEvent& e, std::vector<InputEvent>&
   if (e.down && !mouseHeld_[b]) {
     mouseHeld_[b] = true;
     mousePressed_[b] = true;
-    if (b == 0 && mouseAsTouch_) touchEvents.push_back(TouchEvent(kMouseFingerId, TouchPhase::Began, e.position));
+    if (b == 0 && mouseAsTouch_)
+      touchEvents.push_back(TouchEvent(kMouseFingerId, TouchPhase::Began, e.position));
   } else if (!e.down && mouseHeld_[b]) {
     mouseHeld_[b] = false;
     mouseReleased_[b] = true;
-    if (b == 0 && mouseAsTouch_) touchEvents.push_back(TouchEvent(kMouseFingerId, TouchPhase::Ended, e.position));
+    if (b == 0 && mouseAsTouch_)
+      touchEvents.push_back(TouchEvent(kMouseFingerId, TouchPhase::Ended, e.position));
   }
 }
 

@@ -7,9 +7,9 @@ const std::vector<std::string>& KeyCodeNames() {
     std::vector<std::string> n = {"None"};
     for (char c = 'A'; c <= 'Z'; ++c) n.emplace_back(1, c);
     for (char c = '0'; c <= '9'; ++c) n.push_back(std::string("Alpha") + c);
-    for (const char* s : {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space", "Return", "Escape", "Tab",
-                          "Backspace", "Delete", "LeftShift", "RightShift", "LeftControl", "RightControl",
-                          "LeftAlt", "RightAlt"})
+    for (const char* s :
+         {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space", "Return", "Escape", "Tab", "Backspace",
+          "Delete", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
       n.emplace_back(s);
     for (int i = 1; i <= 12; ++i) n.push_back("F" + std::to_string(i));
     return n;

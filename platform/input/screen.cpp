@@ -16,8 +16,12 @@ ScreenState& Screen::State() {
   return fallback;
 }
 
-int Screen::Width() { return State().width; }
-int Screen::Height() { return State().height; }
+int Screen::Width() {
+  return State().width;
+}
+int Screen::Height() {
+  return State().height;
+}
 
 void Screen::SetSize(int width, int height) {
   if (width <= 0 || height <= 0) {
@@ -47,9 +51,13 @@ void Screen::SetSafeArea(const Rect& area) {
   State().safeArea = area;
 }
 
-void Screen::ResetSafeArea() { State().safeArea.reset(); }
+void Screen::ResetSafeArea() {
+  State().safeArea.reset();
+}
 
-float Screen::Dpi() { return State().dpi; }
+float Screen::Dpi() {
+  return State().dpi;
+}
 void Screen::SetDpi(float dpi) {
   if (!(dpi > 0.0f) || !std::isfinite(dpi)) {
     Log::Error("Screen::SetDpi: refused a non-positive density");
@@ -58,7 +66,9 @@ void Screen::SetDpi(float dpi) {
   State().dpi = dpi;
 }
 
-int Screen::RefreshRate() { return State().refreshRate; }
+int Screen::RefreshRate() {
+  return State().refreshRate;
+}
 void Screen::SetRefreshRate(int hz) {
   if (hz <= 0) {
     Log::Error("Screen::SetRefreshRate: refused " + std::to_string(hz) + " Hz");

@@ -9,9 +9,9 @@ namespace platform {
 enum class ProgressionStatus { Start, Complete, Fail };
 
 struct AnalyticsConfig {
-  std::string gameKey;    // secret: never logged or recorded in the clear
-  std::string secretKey;  // secret: never logged or recorded in the clear
-  std::string build;
+  std::string gameKey{};    // secret: never logged or recorded in the clear
+  std::string secretKey{};  // secret: never logged or recorded in the clear
+  std::string build{};
 };
 
 class AnalyticsSdk {

@@ -16,6 +16,11 @@ void AsyncOperation::Fail(std::string error) {
   Finish(std::move(error));
 }
 
+void AsyncOperation::Abandon(std::string error) {
+  callbacks_.clear();
+  Fail(std::move(error));
+}
+
 bool AsyncOperation::Finish(std::string error) {
   if (done_) return false;
   done_ = true;

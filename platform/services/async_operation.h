@@ -29,6 +29,9 @@ class AsyncOperation {
   // For the code that runs the operation. Only the first completion counts.
   void Complete() { Finish({}); }
   void Fail(std::string error);
+  // Done with `error` without running the callbacks: for operations whose callers' world went away (the
+  // engine shut down), where a callback would reach destroyed objects.
+  void Abandon(std::string error);
 
  protected:
   // Marks the operation done with `error` (empty = success) and runs the callbacks. False if it was done.

@@ -9,7 +9,7 @@ enum class AttributionEnvironment { Sandbox, Production };
 enum class AttributionLogLevel { Verbose, Debug, Info, Warning, Error, Suppress };
 
 struct AttributionConfig {
-  std::string appToken;  // secret: never logged or recorded in the clear
+  std::string appToken{};  // secret: never logged or recorded in the clear
   AttributionEnvironment environment = AttributionEnvironment::Production;
   AttributionLogLevel logLevel = AttributionLogLevel::Info;
   bool sendInBackground = true;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -44,13 +45,19 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 
 bool HasHeader(const HttpRequest& r, std::string_view name) {
   return std::any_of(r.headers.begin(), r.headers.end(), [name](const HttpHeader& h) {
-    return h.name.size() == name.size() && std::equal(h.name.begin(), h.name.end(), name.begin(), [](char a, char b) {
-             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return h.name.size() == name.size() &&
+           std::equal(h.name.begin(), h.name.end(), name.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
            });
   });
 }
 
-long Millis(float seconds) { return seconds > 0 ? static_cast<long>(seconds * 1000.0f + 0.5f) : 0; }
+// 0 means no limit to curl; longer limits are capped at about eleven days rather than overflow.
+long Millis(float seconds) {
+  if (!(seconds > 0)) return 0;
+  return static_cast<long>(std::min(static_cast<double>(seconds) * 1000.0 + 0.5, 1e9));
+}
 
 }  // namespace
 
@@ -58,13 +65,16 @@ struct CurlHttpTransport::Impl {
   CurlHttpSettings settings;
   CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers;
+  std::vector<std::pair<std::shared_ptr<HttpOperation>, std::string>> startFailures;
 
   // Sets everything on the easy handle; the reason when something could not be set.
   std::string Configure(Transfer& t) {
     const HttpRequest& r = t.op->Request();
     CURL* e = t.easy;
     bool ok = true;
-    auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK; };
+    auto set = [&](CURLoption option, auto value) {
+      ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK;
+    };
 
     // Safety first: if these cannot be set, nothing is sent.
     set(CURLOPT_PROTOCOLS_STR, kProtocols);
@@ -139,6 +149,8 @@ CurlHttpTransport::~CurlHttpTransport() {
   for (auto& t : transfers) impl_->Release(*t);
   if (impl_->multi) curl_multi_cleanup(impl_->multi);
   for (auto& t : transfers) t->op->FailWithoutReply("cancelled: the HTTP client shut down");
+  auto startFailures = std::move(impl_->startFailures);
+  for (auto& [op, error] : startFailures) op->FailWithoutReply(std::move(error));
 }
 
 void CurlHttpTransport::Start(std::shared_ptr<HttpOperation> operation) {
@@ -154,11 +166,7 @@ void CurlHttpTransport::Start(std::shared_ptr<HttpOperation> operation) {
     Log::Error("HTTP: " + t->op->Request().method + " " + Http::RedactUrl(t->op->Request().url) +
                " not sent: " + error);
     // Reported from the next poll, like any other completion.
-    t->error[0] = '\0';
-    t->response.clear();
-    auto op = t->op;
-    t.reset();
-    op->FailWithoutReply(error);
+    impl_->startFailures.emplace_back(t->op, std::move(error));
     return;
   }
   impl_->transfers.push_back(std::move(t));
@@ -172,6 +180,9 @@ void CurlHttpTransport::Poll() {
     impl_->Release(*t);
     return true;
   });
+  auto startFailures = std::move(impl_->startFailures);
+  impl_->startFailures.clear();
+  for (auto& [op, error] : startFailures) op->FailWithoutReply(std::move(error));
   if (transfers.empty()) return;
 
   int running = 0;
@@ -218,6 +229,8 @@ void CurlHttpTransport::Poll() {
   }
 }
 
-size_t CurlHttpTransport::ActiveCount() const { return impl_->transfers.size(); }
+size_t CurlHttpTransport::ActiveCount() const {
+  return impl_->transfers.size() + impl_->startFailures.size();
+}
 
 }  // namespace platform

@@ -14,7 +14,7 @@ struct CurlHttpSettings {
   size_t maxResponseBytes = size_t{32} << 20;  // a longer reply fails rather than eat memory
   float connectTimeoutSeconds = 15;
   bool useSystemProxy = true;  // false: connect directly, ignoring http_proxy and friends
-  std::string caBundlePath;    // empty: the system's certificate store
+  std::string caBundlePath{};  // empty: the system's certificate store
 };
 
 class CurlHttpTransport : public HttpTransport {

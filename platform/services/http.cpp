@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -19,6 +20,11 @@ namespace {
 
 struct HttpState {
   std::shared_ptr<HttpTransport> transport;
+  struct Sent {
+    std::weak_ptr<HttpOperation> op;
+    const Engine* engine;
+  };
+  std::vector<Sent> inFlight;
 };
 // Never destroyed: a transport torn down after main() would run completion callbacks into freed code.
 HttpState& State() {
@@ -32,6 +38,14 @@ bool IsToken(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char ch) {
     auto c = static_cast<unsigned char>(ch);
     return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(ch) != std::string_view::npos;
+  });
+}
+
+// RFC 3986: a letter, then letters, digits, '+', '-' or '.'.
+bool IsScheme(std::string_view s) {
+  if (s.empty() || s.size() > 32 || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+  return std::all_of(s.begin(), s.end(), [](char ch) {
+    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '+' || ch == '-' || ch == '.';
   });
 }
 
@@ -86,12 +100,17 @@ bool Parse(std::string_view url, UrlHandle& handle, std::string& error) {
 
 std::string Http::CheckRequest(const HttpRequest& request) {
   if (request.url.empty()) return "no URL";
+  // The scheme is judged before the rest is parsed, so a refused scheme is named as such.
+  const size_t schemeEnd = request.url.find("://");
+  const std::string scheme = schemeEnd == std::string::npos
+                                 ? std::string()
+                                 : Lower(std::string_view(request.url).substr(0, schemeEnd));
+  if (!IsScheme(scheme)) return "URL has no scheme; only http:// and https:// URLs are allowed";
+  if (scheme != "http" && scheme != "https")
+    return "only http:// and https:// URLs are allowed, not '" + scheme + "://'";
   UrlHandle url;
   std::string error;
   if (!Parse(request.url, url, error)) return error;
-  const std::string scheme = Lower(url.Get(CURLUPART_SCHEME));
-  if (scheme != "http" && scheme != "https")
-    return "only http:// and https:// URLs are allowed, not '" + scheme + "://'";
   if (url.Get(CURLUPART_HOST).empty()) return "URL has no host";
   if (!IsToken(request.method)) return "invalid HTTP method";
   for (size_t i = 0; i < request.headers.size(); ++i) {
@@ -110,7 +129,7 @@ std::string Http::RedactUrl(std::string_view url) {
   UrlHandle handle;
   std::string error;
   if (!Parse(url, handle, error)) return "<unreadable URL>";
-  std::string out = Lower(handle.Get(CURLUPART_SCHEME)) + "://" + handle.Get(CURLUPART_HOST);
+  std::string out = Lower(handle.Get(CURLUPART_SCHEME)) + "://" + Lower(handle.Get(CURLUPART_HOST));
   std::string port = handle.Get(CURLUPART_PORT);
   if (!port.empty()) out += ":" + port;
   std::string path = handle.Get(CURLUPART_PATH);
@@ -131,6 +150,7 @@ std::shared_ptr<HttpOperation> Http::Send(HttpRequest request) {
     return op;
   }
   engine->Service<HttpService>();
+  State().inFlight.push_back({op, engine});
   Transport().Start(op);
   return op;
 }
@@ -150,6 +170,20 @@ std::shared_ptr<HttpTransport> Http::SetTransport(std::shared_ptr<HttpTransport>
 void Http::Poll() {
   // Copied: a completion callback may swap the transport while it polls.
   if (auto transport = State().transport) transport->Poll();
+  std::erase_if(State().inFlight, [](const HttpState::Sent& sent) {
+    auto op = sent.op.lock();
+    return !op || op->IsDone();
+  });
+}
+
+void Http::AbandonInFlight(const Engine& engine, const std::string& reason) {
+  std::vector<std::shared_ptr<HttpOperation>> abandoned;
+  std::erase_if(State().inFlight, [&](const HttpState::Sent& sent) {
+    if (sent.engine != &engine) return false;
+    if (auto op = sent.op.lock()) abandoned.push_back(std::move(op));
+    return true;
+  });
+  for (auto& op : abandoned) op->Abandon(reason);
 }
 
 }  // namespace platform

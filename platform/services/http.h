@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class Engine;
+
 class Http {
  public:
   // Always returns an operation. A request that cannot be sent (bad URL or scheme, bad method or header,
@@ -25,6 +27,9 @@ class Http {
   static std::shared_ptr<HttpTransport> SetTransport(std::shared_ptr<HttpTransport> transport);
   // Polls the transport if one was created; HttpService calls this once per frame.
   static void Poll();
+  // Every request sent under `engine` and not done becomes done with `reason`, without running its
+  // callbacks. Called when that engine goes away.
+  static void AbandonInFlight(const Engine& engine, const std::string& reason);
 
   // Why `request` cannot be sent; empty when it can.
   static std::string CheckRequest(const HttpRequest& request);

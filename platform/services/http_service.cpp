@@ -5,7 +5,13 @@
 
 namespace platform {
 
-HttpService::HttpService(Engine& engine) { engine.Subscribe(this, FramePhase::Input); }
+HttpService::HttpService(Engine& engine) : engine_(engine) {
+  engine.Subscribe(this, FramePhase::Input);
+}
+
+HttpService::~HttpService() {
+  Http::AbandonInFlight(engine_, "cancelled: the engine shut down");
+}
 
 void HttpService::OnPhase(FramePhase phase) {
   if (phase == FramePhase::Input) Http::Poll();

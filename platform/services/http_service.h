@@ -10,7 +10,13 @@ class Engine;
 class HttpService : public EngineService {
  public:
   explicit HttpService(Engine& engine);
+  // Requests still in flight end with an error and their callbacks are dropped: they would reach objects
+  // of this engine, which are gone by now. The transport drops the transfers on its next poll.
+  ~HttpService() override;
   void OnPhase(FramePhase phase) override;
+
+ private:
+  Engine& engine_;
 };
 
 }  // namespace platform

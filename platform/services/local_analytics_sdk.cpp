@@ -35,14 +35,14 @@ bool LocalAnalyticsSdk::Ready(std::string_view what) {
 void LocalAnalyticsSdk::ProgressionEvent(ProgressionStatus status, int levelIndex) {
   if (!Ready(std::string("progression ") + ToString(status))) return;
   if (levelIndex < 0) {
-    recorder_->Warn("Analytics: progression " + std::string(ToString(status)) + " with negative level index " +
-                    std::to_string(levelIndex) + "; dropped");
+    recorder_->Warn("Analytics: progression " + std::string(ToString(status)) +
+                    " with negative level index " + std::to_string(levelIndex) + "; dropped");
     return;
   }
-  recorder_->Record("analytics", "progression",
-                    std::string("Analytics: progression ") + ToString(status) + ", level " +
-                        std::to_string(levelIndex),
-                    {{"status", ToString(status)}, {"levelIndex", levelIndex}});
+  recorder_->Record(
+      "analytics", "progression",
+      std::string("Analytics: progression ") + ToString(status) + ", level " + std::to_string(levelIndex),
+      {{"status", ToString(status)}, {"levelIndex", levelIndex}});
 }
 
 void LocalAnalyticsSdk::DesignEvent(std::string_view eventId, std::optional<float> value) {
@@ -52,7 +52,8 @@ void LocalAnalyticsSdk::DesignEvent(std::string_view eventId, std::optional<floa
     return;
   }
   if (value && !std::isfinite(*value)) {
-    recorder_->Warn("Analytics: design event '" + std::string(eventId) + "' has a non-finite value; sent without it");
+    recorder_->Warn("Analytics: design event '" + std::string(eventId) +
+                    "' has a non-finite value; sent without it");
     value.reset();
   }
   nlohmann::ordered_json fields = {{"eventId", eventId}};

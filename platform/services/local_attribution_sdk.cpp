@@ -42,11 +42,13 @@ void LocalAttributionSdk::TrackEvent(std::string_view eventToken) {
 }
 
 void LocalAttributionSdk::Pause() {
-  if (started_) recorder_->Record("attribution", "pause", "Attribution: paused", nlohmann::ordered_json::object());
+  if (started_)
+    recorder_->Record("attribution", "pause", "Attribution: paused", nlohmann::ordered_json::object());
 }
 
 void LocalAttributionSdk::Resume() {
-  if (started_) recorder_->Record("attribution", "resume", "Attribution: resumed", nlohmann::ordered_json::object());
+  if (started_)
+    recorder_->Record("attribution", "resume", "Attribution: resumed", nlohmann::ordered_json::object());
 }
 
 }  // namespace platform

@@ -26,7 +26,8 @@ AsyncOperationService* Scheduler(AsyncOperation& op) {
 }
 }  // namespace
 
-LocalReviewService::LocalReviewService(std::shared_ptr<ServiceRecorder> recorder, LocalReviewSettings settings)
+LocalReviewService::LocalReviewService(std::shared_ptr<ServiceRecorder> recorder,
+                                       LocalReviewSettings settings)
     : recorder_(recorder ? std::move(recorder) : std::make_shared<ServiceRecorder>()),
       settings_(settings),
       state_(std::make_shared<State>()) {}

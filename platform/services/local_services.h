@@ -7,8 +7,8 @@
 namespace platform {
 
 struct LocalServicesSettings {
-  std::filesystem::path recordPath;  // JSON lines of every call; empty: the log only
-  LocalReviewSettings review;
+  std::filesystem::path recordPath{};  // JSON lines of every call; empty: the log only
+  LocalReviewSettings review{};
 };
 
 void InstallLocalServices(const LocalServicesSettings& settings = {});

@@ -10,7 +10,7 @@ namespace platform {
 
 // The store's permission to show one review flow.
 struct ReviewInfo {
-  std::string token;
+  std::string token{};
 };
 
 class ReviewService {

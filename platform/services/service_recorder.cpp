@@ -26,7 +26,9 @@ void ServiceRecorder::Record(std::string_view service, std::string_view call, st
   Append(line);
 }
 
-void ServiceRecorder::Warn(std::string_view text) { Log::Warning(text); }
+void ServiceRecorder::Warn(std::string_view text) {
+  Log::Warning(text);
+}
 
 void ServiceRecorder::Append(const nlohmann::ordered_json& line) {
   // Text from callers may hold broken UTF-8; replace it rather than lose the line.

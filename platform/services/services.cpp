@@ -17,12 +17,9 @@ struct Registry {
   std::shared_ptr<SocialSdk> social;
   std::shared_ptr<ReviewService> review;
 
-  ServiceRecorder& Recorder() {
-    if (!recorder) recorder = std::make_shared<ServiceRecorder>();
-    return *recorder;
-  }
+  // One recorder for all default adapters, made with the first of them.
   std::shared_ptr<ServiceRecorder> SharedRecorder() {
-    Recorder();
+    if (!recorder) recorder = std::make_shared<ServiceRecorder>();
     return recorder;
   }
 };
@@ -56,11 +53,21 @@ ReviewService& Services::Review() {
   return *s.review;
 }
 
-void Services::SetAttribution(std::shared_ptr<AttributionSdk> sdk) { State().attribution = std::move(sdk); }
-void Services::SetAnalytics(std::shared_ptr<AnalyticsSdk> sdk) { State().analytics = std::move(sdk); }
-void Services::SetSocial(std::shared_ptr<SocialSdk> sdk) { State().social = std::move(sdk); }
-void Services::SetReview(std::shared_ptr<ReviewService> service) { State().review = std::move(service); }
+void Services::SetAttribution(std::shared_ptr<AttributionSdk> sdk) {
+  State().attribution = std::move(sdk);
+}
+void Services::SetAnalytics(std::shared_ptr<AnalyticsSdk> sdk) {
+  State().analytics = std::move(sdk);
+}
+void Services::SetSocial(std::shared_ptr<SocialSdk> sdk) {
+  State().social = std::move(sdk);
+}
+void Services::SetReview(std::shared_ptr<ReviewService> service) {
+  State().review = std::move(service);
+}
 
-void Services::Reset() { State() = Registry{}; }
+void Services::Reset() {
+  State() = Registry{};
+}
 
 }  // namespace platform

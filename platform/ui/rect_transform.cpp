@@ -1,0 +1,130 @@
+#include "platform/ui/rect_transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/screen.h"
+#include "platform/ui/aspect_ratio_fitter.h"
+#include "platform/ui/canvas.h"
+
+namespace platform {
+
+void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
+  t.Field("anchorMin", &RectTransform::anchorMin)
+      .Field("anchorMax", &RectTransform::anchorMax)
+      .Field("pivot", &RectTransform::pivot)
+      .Field("anchoredPosition", &RectTransform::anchoredPosition)
+      .Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+UiFrame RectTransform::ScreenFrame() {
+  UiFrame f;
+  f.rect = platform::Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+  return f;
+}
+
+UiFrame RectTransform::FrameOf(const GameObject& go) {
+  if (const Canvas* c = go.GetComponent<Canvas>(); c && c->IsRootCanvas()) return c->Frame();
+  if (const RectTransform* rt = go.GetComponent<RectTransform>()) return rt->Frame();
+  const Transform* parent = go.transform().Parent();
+  return parent ? FrameOf(parent->gameObject()) : ScreenFrame();
+}
+
+UiFrame RectTransform::ParentFrame() const {
+  const Transform* parent = transform().Parent();
+  return parent ? FrameOf(parent->gameObject()) : ScreenFrame();
+}
+
+UiFrame RectTransform::Frame() const {
+  if (const Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) return c->Frame();
+  const UiFrame parent = ParentFrame();
+  const Vector2 parentSize = parent.rect.Size();
+  Vector2 aMin = anchorMin, aMax = anchorMax, position = anchoredPosition, delta = sizeDelta;
+  if (const auto* fitter = GetComponent<AspectRatioFitter>(); fitter && fitter->Enabled())
+    fitter->Drive(parentSize, aMin, aMax, position, delta);
+
+  const Vector2 cornerMin = parent.rect.Position() + Vector2::Scale(parentSize, aMin);
+  const Vector2 cornerMax = parent.rect.Position() + Vector2::Scale(parentSize, aMax);
+  const Vector2 span = cornerMax - cornerMin;
+  const Vector2 size = span + delta;
+  const Vector2 pivotInParent = cornerMin + Vector2::Scale(span, pivot) + position;
+
+  const Vector3 s = transform().LocalScale();
+  UiFrame f;
+  f.origin = parent.ToScreen(pivotInParent);
+  f.scale = Vector2::Scale(parent.scale, Vector2(s.x, s.y));
+  f.rect = platform::Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
+  return f;
+}
+
+std::array<Vector2, 4> RectTransform::WorldCorners() const {
+  const UiFrame f = Frame();
+  const platform::Rect& r = f.rect;
+  return {f.ToScreen({r.xMin(), r.yMin()}), f.ToScreen({r.xMin(), r.yMax()}),
+          f.ToScreen({r.xMax(), r.yMax()}), f.ToScreen({r.xMax(), r.yMin()})};
+}
+
+platform::Rect RectTransform::ScreenRect() const {
+  const auto c = WorldCorners();
+  // Negative sizes or scales flip corners; the screen rectangle is always min to max.
+  const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+  const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+  return platform::Rect::MinMax(x0, y0, x1, y1);
+}
+
+platform::Rect RectTransform::CanvasRect() const {
+  const Canvas* canvas = RootCanvas();
+  const float k = canvas ? canvas->ScaleFactor() : 1.0f;
+  const platform::Rect r = ScreenRect();
+  return platform::Rect(r.x / k, r.y / k, r.width / k, r.height / k);
+}
+
+void RectTransform::SetPosition(Vector2 screenPoint) {
+  if (const Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) return;  // driven by the screen
+  const UiFrame parent = ParentFrame();
+  if (parent.scale.x == 0.0f || parent.scale.y == 0.0f) return;
+  const Vector2 delta = screenPoint - Frame().origin;
+  anchoredPosition += Vector2(delta.x / parent.scale.x, delta.y / parent.scale.y);
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 screenPoint, Vector2& local) const {
+  const UiFrame f = Frame();
+  if (f.scale.x == 0.0f || f.scale.y == 0.0f) return false;
+  const Vector2 d = screenPoint - f.origin;
+  local = Vector2(d.x / f.scale.x, d.y / f.scale.y);
+  return true;
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  const Vector2 parentSize = ParentFrame().rect.Size();
+  if (axis == Axis::Horizontal) {
+    sizeDelta.x = size - parentSize.x * (anchorMax.x - anchorMin.x);
+  } else {
+    sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
+  }
+}
+
+void RectTransform::SetOffsetMin(Vector2 offset) {
+  const Vector2 change = offset - OffsetMin();
+  sizeDelta -= change;
+  anchoredPosition += Vector2::Scale(change, Vector2::One() - pivot);
+}
+
+void RectTransform::SetOffsetMax(Vector2 offset) {
+  const Vector2 change = offset - OffsetMax();
+  sizeDelta += change;
+  anchoredPosition += Vector2::Scale(change, pivot);
+}
+
+RectTransform* RectTransform::ParentRectTransform() const {
+  if (const Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) return nullptr;
+  for (const Transform* t = transform().Parent(); t; t = t->Parent())
+    if (auto* rt = t->gameObject().GetComponent<RectTransform>()) return rt;
+  return nullptr;
+}
+
+Canvas* RectTransform::RootCanvas() const {
+  return Canvas::RootCanvasOf(gameObject());
+}
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+
+namespace platform {
+
+namespace {
+
+struct Layer {
+  Canvas* canvas;
+  std::vector<Graphic*> graphics;
+};
+
+void CollectLayer(const GameObject& go, size_t layer, std::vector<Layer>& layers) {
+  if (!go.ActiveInHierarchy()) return;
+  for (const auto& c : go.Components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) layers[layer].graphics.push_back(g);
+  for (const Transform* child : go.transform().Children()) {
+    const GameObject& cgo = child->gameObject();
+    size_t target = layer;
+    if (Canvas* nested = cgo.GetComponent<Canvas>()) {
+      if (!nested->Enabled()) continue;  // a disabled canvas hides its subtree
+      if (nested->overrideSorting) {
+        layers.push_back({nested, {}});
+        target = layers.size() - 1;
+      }
+    }
+    CollectLayer(cgo, target, layers);
+  }
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  engine.Subscribe(this, FramePhase::UiEvents);
+}
+
+void UiSystem::OnPhase(FramePhase phase) {
+  if (phase == FramePhase::UiEvents) ProcessInput();
+}
+
+std::vector<UiDrawItem> UiSystem::DrawList() const {
+  std::vector<Layer> layers;
+  for (Canvas* canvas : engine_.FindObjectsOfType<Canvas>()) {
+    if (!canvas->IsRootCanvas() || !canvas->Enabled()) continue;
+    layers.push_back({canvas, {}});
+    CollectLayer(canvas->gameObject(), layers.size() - 1, layers);
+  }
+  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
+    return a.canvas->sortingOrder < b.canvas->sortingOrder;
+  });
+  std::vector<UiDrawItem> out;
+  for (const Layer& l : layers)
+    for (Graphic* g : l.graphics) out.push_back({g, l.canvas, l.canvas->sortingOrder});
+  return out;
+}
+
+std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screenPoint) const {
+  const std::vector<UiDrawItem> items = DrawList();
+  std::vector<RaycastResult> out;
+  for (size_t i = items.size(); i-- > 0;) {
+    const UiDrawItem& item = items[i];
+    if (!item.graphic->IsRaycastHit(screenPoint)) continue;
+    RaycastResult r;
+    r.graphic = item.graphic;
+    r.gameObject = &item.graphic->gameObject();
+    r.canvas = item.canvas;
+    r.sortingOrder = item.sortingOrder;
+    r.drawIndex = static_cast<int>(i);
+    r.screenPosition = screenPoint;
+    out.push_back(r);
+  }
+  return out;
+}
+
+Graphic* UiSystem::RaycastTop(Vector2 screenPoint) const {
+  const std::vector<UiDrawItem> items = DrawList();
+  for (size_t i = items.size(); i-- > 0;)
+    if (items[i].graphic->IsRaycastHit(screenPoint)) return items[i].graphic;
+  return nullptr;
+}
+
+bool UiSystem::IsPointerOver(Vector2 screenPoint) const {
+  return RaycastTop(screenPoint) != nullptr;
+}
+
+Button* UiSystem::ButtonAt(Vector2 screenPoint) const {
+  Graphic* hit = RaycastTop(screenPoint);
+  if (!hit) return nullptr;
+  for (const Transform* t = &hit->transform(); t; t = t->Parent())
+    for (const auto& c : t->gameObject().Components())
+      if (auto* b = dynamic_cast<Button*>(c.get()); b && b->IsActiveAndEnabled()) return b;
+  return nullptr;
+}
+
+void UiSystem::PointerDown(int pointerId, Vector2 screenPoint) {
+  PointerCancel(pointerId);
+  Button* b = ButtonAt(screenPoint);
+  presses_.push_back({pointerId, b && b->IsInteractable() ? b : nullptr});
+}
+
+void UiSystem::PointerUp(int pointerId, Vector2 screenPoint) {
+  auto it = std::find_if(presses_.begin(), presses_.end(),
+                         [&](const Press& p) { return p.pointerId == pointerId; });
+  if (it == presses_.end()) return;
+  Button* pressed = it->button.Get();
+  presses_.erase(it);
+  if (pressed && ButtonAt(screenPoint) == pressed) pressed->Click();
+}
+
+void UiSystem::PointerCancel(int pointerId) {
+  std::erase_if(presses_, [&](const Press& p) { return p.pointerId == pointerId; });
+}
+
+void UiSystem::ProcessInput() {
+  InputSystem& input = engine_.Service<InputSystem>();
+  // A click handler may change anything, input included; walk a copy.
+  const std::vector<Touch> touches = input.Touches();
+  for (const Touch& t : touches) {
+    switch (t.phase) {
+      case TouchPhase::Began:
+        PointerDown(t.fingerId, t.position);
+        break;
+      case TouchPhase::Ended:
+        PointerUp(t.fingerId, t.position);
+        break;
+      case TouchPhase::Canceled:
+        PointerCancel(t.fingerId);
+        break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        break;
+    }
+  }
+  if (!input.MouseAsTouch()) {
+    const Vector2 mouse = input.MousePosition();
+    if (input.MouseButtonDown(0)) PointerDown(kMousePointerId, mouse);
+    if (input.MouseButtonUp(0)) PointerUp(kMousePointerId, mouse);
+  }
+}
+
+}  // namespace platform

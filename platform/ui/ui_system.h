@@ -1,0 +1,65 @@
+#pragma once
+// The UI's frame work: draw order, pointer raycasts and button clicks (FramePhase::UiEvents).
+//
+// Draw order: root canvases (and nested canvases that override sorting) by sortingOrder, ties in hierarchy
+// order; inside a canvas, depth first in hierarchy order, so later siblings draw on top. Raycasts walk the
+// same list from the top. Only active, enabled graphics under an enabled chain of canvases take part.
+//
+// Pointers: every touch (by finger id) and, unless the mouse already acts as touch 0, the left mouse button.
+// A press remembers the button it went down on; a release over the same button clicks it. A cancelled touch
+// clicks nothing.
+#include <vector>
+
+#include "platform/core/engine_service.h"
+#include "platform/core/object.h"
+#include "platform/math/color.h"
+#include "platform/math/rect.h"
+#include "platform/ui/raycast_result.h"
+
+namespace platform {
+
+class Button;
+class Canvas;
+class Engine;
+class Graphic;
+
+struct UiDrawItem {
+  Graphic* graphic = nullptr;
+  Canvas* canvas = nullptr;  // the canvas whose sorting order applies
+  int sortingOrder = 0;
+};
+
+class UiSystem final : public EngineService {
+ public:
+  // The pointer id of the mouse (touches use their finger id).
+  static constexpr int kMousePointerId = -1;
+
+  explicit UiSystem(Engine& engine);
+  void OnPhase(FramePhase phase) override;
+
+  // Everything drawn this frame, bottom first.
+  std::vector<UiDrawItem> DrawList() const;
+  std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) const;
+  bool IsPointerOver(Vector2 screenPoint) const;
+  // The graphic a pointer at the point hits (the topmost result), or null.
+  Graphic* RaycastTop(Vector2 screenPoint) const;
+  // The button a pointer at the point would press, or null.
+  Button* ButtonAt(Vector2 screenPoint) const;
+
+  // Feeds one pointer change (the frame does this from the input state).
+  void PointerDown(int pointerId, Vector2 screenPoint);
+  void PointerUp(int pointerId, Vector2 screenPoint);
+  void PointerCancel(int pointerId);
+
+ private:
+  struct Press {
+    int pointerId;
+    Ref<Button> button;
+  };
+  void ProcessInput();
+
+  Engine& engine_;
+  std::vector<Press> presses_;
+};
+
+}  // namespace platform

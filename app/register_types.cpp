@@ -19,6 +19,24 @@
 #if TETHER_HAS_PLATFORM_CAMERA
 #include "platform/camera/camera_types.h"
 #endif
+#if TETHER_HAS_TOOLKIT_TIMING
+#include "toolkit/timing/timing_types.h"
+#endif
+#if TETHER_HAS_TOOLKIT_WINDOWS
+#include "toolkit/windows/windows_types.h"
+#endif
+#if TETHER_HAS_GAME_FLOW
+#include "game/flow/flow_types.h"
+#endif
+#if TETHER_HAS_GAME_PLAYER
+#include "game/player/player_types.h"
+#endif
+#if TETHER_HAS_GAME_CAPTURE
+#include "game/capture/capture_types.h"
+#endif
+#if TETHER_HAS_GAME_DESTRUCTIBLES
+#include "game/destructibles/destructibles_types.h"
+#endif
 
 namespace tether::app {
 
@@ -40,6 +58,24 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_PLATFORM_CAMERA
   platform::RegisterCameraTypes();
+#endif
+#if TETHER_HAS_TOOLKIT_TIMING
+  toolkit::timing::RegisterTypes();
+#endif
+#if TETHER_HAS_TOOLKIT_WINDOWS
+  toolkit::windows::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_FLOW
+  game::flow::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_PLAYER
+  game::player::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_CAPTURE
+  game::capture::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_DESTRUCTIBLES
+  game::destructibles::RegisterTypes();
 #endif
 }
 

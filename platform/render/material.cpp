@@ -12,19 +12,26 @@ bool ReadTable(const nlohmann::json& j, PropertyTable<V>& out, ReadContext& ctx)
     ctx.Error("expected an object of named values");
     return false;
   }
+  // Errors name the property: field 'floats._Smoothness'.
+  const std::string field = ctx.field;
   for (auto it = j.begin(); it != j.end(); ++it) {
     V value{};
-    if (!FieldCodec<V>::Read(it.value(), value, ctx)) return false;
+    ctx.field = field + "." + it.key();
+    bool ok = FieldCodec<V>::Read(it.value(), value, ctx);
+    ctx.field = field;
+    if (!ok) return false;
     out.Set(it.key(), value);
   }
   return true;
 }
 }  // namespace
 
-bool FieldCodec<PropertyTable<float>>::Read(const nlohmann::json& j, PropertyTable<float>& out, ReadContext& ctx) {
+bool FieldCodec<PropertyTable<float>>::Read(const nlohmann::json& j, PropertyTable<float>& out,
+                                            ReadContext& ctx) {
   return ReadTable(j, out, ctx);
 }
-bool FieldCodec<PropertyTable<Color>>::Read(const nlohmann::json& j, PropertyTable<Color>& out, ReadContext& ctx) {
+bool FieldCodec<PropertyTable<Color>>::Read(const nlohmann::json& j, PropertyTable<Color>& out,
+                                            ReadContext& ctx) {
   return ReadTable(j, out, ctx);
 }
 
@@ -34,7 +41,9 @@ bool FieldCodec<OptionalColor>::Read(const nlohmann::json& j, OptionalColor& out
   return true;
 }
 
-Material::Material() { colors_.Set(kBaseColor, Color::White()); }
+Material::Material() {
+  colors_.Set(kBaseColor, Color::White());
+}
 
 std::unique_ptr<Material> Material::CopyOf(const Material& source) {
   auto m = std::make_unique<Material>();
@@ -85,7 +94,9 @@ void Material::SetFloat(std::string_view name, float value) {
   ++version_;
 }
 
-bool Material::HasProperty(std::string_view name) const { return floats_.Find(name) || colors_.Find(name); }
+bool Material::HasProperty(std::string_view name) const {
+  return floats_.Find(name) || colors_.Find(name);
+}
 
 void Material::EnableKeyword(std::string_view keyword) {
   if (IsKeywordEnabled(keyword)) return;

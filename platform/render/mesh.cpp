@@ -38,7 +38,7 @@ struct Builder {
 };
 
 void BuildCube(Builder& b) {
-  const Vector3 normals[6] = {Vector3::Right(), Vector3::Left(), Vector3::Up(),
+  const Vector3 normals[6] = {Vector3::Right(), Vector3::Left(),    Vector3::Up(),
                               Vector3::Down(),  Vector3::Forward(), Vector3::Back()};
   for (const Vector3& nrm : normals) {
     // Two axes spanning the face.
@@ -157,11 +157,21 @@ const char* Mesh::PrimitiveName(PrimitiveType type) {
 std::shared_ptr<Mesh> Mesh::Build(PrimitiveType type) {
   Builder b;
   switch (type) {
-    case PrimitiveType::Cube: BuildCube(b); break;
-    case PrimitiveType::Sphere: BuildRoundBody(b, 0.5f, 0, 24, 16); break;
-    case PrimitiveType::Capsule: BuildRoundBody(b, 0.5f, 0.5f, 24, 16); break;
-    case PrimitiveType::Cylinder: BuildCylinder(b, 0.5f, 1.0f, 24); break;
-    case PrimitiveType::Plane: BuildPlane(b); break;
+    case PrimitiveType::Cube:
+      BuildCube(b);
+      break;
+    case PrimitiveType::Sphere:
+      BuildRoundBody(b, 0.5f, 0, 24, 16);
+      break;
+    case PrimitiveType::Capsule:
+      BuildRoundBody(b, 0.5f, 0.5f, 24, 16);
+      break;
+    case PrimitiveType::Cylinder:
+      BuildCylinder(b, 0.5f, 1.0f, 24);
+      break;
+    case PrimitiveType::Plane:
+      BuildPlane(b);
+      break;
   }
   b.OrientOutwards();
   auto mesh = std::make_shared<Mesh>();
@@ -180,6 +190,13 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
   vertices_ = std::move(vertices);
+  for (int i : triangles_)
+    if (i >= VertexCount()) {
+      Log::Warning("Mesh '" + name_ +
+                   "': the new vertices are fewer than the triangles use; triangles cleared");
+      triangles_.clear();
+      break;
+    }
   RecalculateBounds();
   ++version_;
 }
@@ -244,7 +261,7 @@ void Mesh::RecalculateBounds() {
     mn = Vector3::Min(mn, p);
     mx = Vector3::Max(mx, p);
   }
-  bounds_.SetMinMax(mn, mx);
+  bounds_ = platform::Bounds::FromMinMax(mn, mx);
 }
 
 bool FieldCodec<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j, std::shared_ptr<Mesh>& out,

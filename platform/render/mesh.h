@@ -12,7 +12,7 @@
 
 #include "platform/core/field_codec.h"
 #include "platform/math/vector.h"
-#include "platform/render/bounds.h"
+#include "platform/physics/bounds.h"
 
 namespace platform {
 
@@ -42,8 +42,9 @@ class Mesh {
   const std::vector<int>& Triangles() const { return triangles_; }
   int VertexCount() const { return static_cast<int>(vertices_.size()); }
 
-  // Setting vertices recomputes the bounds. Triangles must be a multiple of three indices into the vertex
-  // list: anything else is refused with a log line and the old triangles stay.
+  // Setting vertices recomputes the bounds (and clears triangles that no longer fit). Triangles must be a
+  // multiple of three indices into the vertex list: anything else is refused with a log line and the old
+  // triangles stay.
   void SetVertices(std::vector<Vector3> vertices);
   void SetNormals(std::vector<Vector3> normals);
   void SetUv(std::vector<Vector2> uv);

@@ -2,7 +2,9 @@
 
 namespace platform {
 
-void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) { t.Field("mesh", &MeshFilter::mesh_); }
+void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
+  t.Field("mesh", &MeshFilter::mesh_);
+}
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<platform::Mesh> mesh) {
   mesh_ = std::move(mesh);

@@ -7,11 +7,13 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/quaternion.h"
+#include "platform/physics/physics.h"
 
 namespace platform {
 
 namespace {
-constexpr Vector3 kGravity{0, -9.81f, 0};
+// Whatever content asks for: more than this is a typo, not an effect.
+constexpr int kParticleCap = 100000;
 
 uint64_t HashName(const std::string& s) {
   uint64_t h = 1469598103934665603ull;
@@ -52,7 +54,9 @@ void ParticleSystem::OnEnable() {
   Play(false);
 }
 
-void ParticleSystem::LateUpdate() { Simulate(Time::DeltaTime()); }
+void ParticleSystem::LateUpdate() {
+  Simulate(Time::DeltaTime());
+}
 
 template <class Fn>
 void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn fn) {
@@ -91,13 +95,15 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) EmitOne();
+  const int cap = std::min(maxParticles, kParticleCap);
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < cap; ++i) EmitOne();
 }
 
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0)) return;
   // Age and move what is flying.
-  const Vector3 accel = kGravity * (std::isfinite(gravityModifier) ? gravityModifier : 0.0f);
+  const float g = std::isfinite(gravityModifier) ? gravityModifier : 0.0f;
+  const Vector3 accel = g != 0.0f ? Physics::Gravity() * g : Vector3::Zero();
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += accel * dt;
@@ -113,7 +119,7 @@ void ParticleSystem::Simulate(float dt) {
   }
   if (emission.enabled && emission.rateOverTime > 0 && std::isfinite(emission.rateOverTime)) {
     emitDebt_ += emission.rateOverTime * dt;
-    int due = static_cast<int>(std::min(emitDebt_, static_cast<float>(std::max(maxParticles, 0))));
+    int due = static_cast<int>(std::min(emitDebt_, static_cast<float>(std::clamp(maxParticles, 0, kParticleCap))));
     emitDebt_ -= static_cast<float>(due);
     if (emitDebt_ >= 1.0f) emitDebt_ = 0;  // more than the cap allows: drop the rest
     Emit(due);
@@ -147,7 +153,9 @@ uint32_t ParticleSystem::NextRandom() {
   return static_cast<uint32_t>((rng_ * 2685821657736338717ull) >> 32);
 }
 
-float ParticleSystem::RandomUnit() { return static_cast<float>(NextRandom() >> 8) * (1.0f / 16777216.0f); }
+float ParticleSystem::RandomUnit() {
+  return static_cast<float>(NextRandom() >> 8) * (1.0f / 16777216.0f);
+}
 
 void ParticleSystem::EmitOne() {
   if (!(startLifetime > 0)) return;

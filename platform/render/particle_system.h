@@ -52,8 +52,8 @@ class ParticleSystem : public Component {
   float gravityModifier = 0;  // times the world's gravity
   int maxParticles = 1000;
   ParticleShape shape = ParticleShape::Cone;
-  float shapeAngle = 25;   // cone half-angle in degrees, around the object's forward
-  float shapeRadius = 0;   // particles start this far from the centre at most
+  float shapeAngle = 25;  // cone half-angle in degrees, around the object's forward
+  float shapeRadius = 0;  // particles start this far from the centre at most
   ParticleEmission emission;
   unsigned seed = 0;
 

@@ -8,8 +8,8 @@ namespace platform {
 
 class PostProcessVolume : public Component {
  public:
-  float weight = 1;          // 0..1; values outside are clamped when read
-  float fringeIntensity = 1; // 0..1 strength of the colour fringe at full weight
+  float weight = 1;           // 0..1; values outside are clamped when read
+  float fringeIntensity = 1;  // 0..1 strength of the colour fringe at full weight
   bool isGlobal = true;
 
   static void Reflect(TypeBuilder<PostProcessVolume>& t);

@@ -3,6 +3,7 @@
 // values and the profiling overlay's switch and figures. Created on first use.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/core/engine_service.h"
 #include "platform/render/material.h"
@@ -11,6 +12,7 @@
 
 namespace platform {
 
+class Camera;
 class Engine;
 
 class RenderState : public EngineService {
@@ -26,6 +28,7 @@ class RenderState : public EngineService {
   std::shared_ptr<Mesh> PrimitiveMesh(PrimitiveType type);
 
   PropertyTable<float> globalFloats;
+  std::vector<Camera*> cameras;  // enabled cameras, in the order they were enabled
   bool profilingOverlay = false;
   FrameStats frameStats;
 

@@ -1,12 +1,16 @@
 #include "platform/render/renderer.h"
 
+#include <cmath>
+
 #include "platform/core/transform.h"
 #include "platform/render/render_state.h"
 
 namespace platform {
 
 namespace {
-std::shared_ptr<Material> NonOwning(Material* m) { return std::shared_ptr<Material>(std::shared_ptr<Material>(), m); }
+std::shared_ptr<Material> NonOwning(Material* m) {
+  return std::shared_ptr<Material>(std::shared_ptr<Material>(), m);
+}
 }  // namespace
 
 bool FieldCodec<std::shared_ptr<Material>>::Read(const nlohmann::json& j, std::shared_ptr<Material>& out,
@@ -15,6 +19,15 @@ bool FieldCodec<std::shared_ptr<Material>>::Read(const nlohmann::json& j, std::s
   if (!FieldCodec<Material*>::Read(j, asset, ctx)) return false;
   out = NonOwning(asset);
   return true;
+}
+
+Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
+  Bounds b;
+  b.center = m.MultiplyPoint3x4(local.center);
+  for (int row = 0; row < 3; ++row)
+    b.extents[row] = std::fabs(m(row, 0)) * local.extents.x + std::fabs(m(row, 1)) * local.extents.y +
+                     std::fabs(m(row, 2)) * local.extents.z;
+  return b;
 }
 
 void Renderer::Reflect(TypeBuilder<Renderer>& t) {
@@ -52,7 +65,7 @@ const platform::Material& Renderer::DrawnMaterial() const {
 Bounds Renderer::Bounds() const {
   const platform::Mesh* mesh = DrawnMesh();
   platform::Bounds local = mesh ? mesh->Bounds() : platform::Bounds();
-  return local.Transformed(transform().LocalToWorldMatrix());
+  return TransformBounds(local, transform().LocalToWorldMatrix());
 }
 
 }  // namespace platform

@@ -9,7 +9,8 @@
 #include "platform/core/component.h"
 #include "platform/core/field_codec.h"
 #include "platform/core/type_registry.h"
-#include "platform/render/bounds.h"
+#include "platform/math/matrix4x4.h"
+#include "platform/physics/bounds.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
@@ -21,6 +22,9 @@ struct FieldCodec<std::shared_ptr<Material>> {
   static bool Read(const nlohmann::json& j, std::shared_ptr<Material>& out, ReadContext& ctx);
   static void Remap(std::shared_ptr<Material>&, const RemapContext&) {}
 };
+
+// The box around `local` after an affine transform.
+Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
 
 class Renderer : public Component {
  public:

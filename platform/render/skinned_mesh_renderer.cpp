@@ -3,7 +3,9 @@
 namespace platform {
 
 void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
-  t.Base<Renderer>().Field("mesh", &SkinnedMeshRenderer::mesh_).Field("rootBone", &SkinnedMeshRenderer::rootBone);
+  t.Base<Renderer>()
+      .Field("mesh", &SkinnedMeshRenderer::mesh_)
+      .Field("rootBone", &SkinnedMeshRenderer::rootBone);
 }
 
 const Transform& SkinnedMeshRenderer::PoseTransform() const {
@@ -13,7 +15,7 @@ const Transform& SkinnedMeshRenderer::PoseTransform() const {
 
 Bounds SkinnedMeshRenderer::Bounds() const {
   platform::Bounds local = mesh_ ? mesh_->Bounds() : platform::Bounds();
-  return local.Transformed(PoseTransform().LocalToWorldMatrix());
+  return TransformBounds(local, PoseTransform().LocalToWorldMatrix());
 }
 
 }  // namespace platform

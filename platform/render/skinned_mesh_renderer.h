@@ -1,6 +1,7 @@
 #pragma once
 // A renderer that holds its own mesh (no MeshFilter), posed by the transforms of its object.
-// Content: {"type": "SkinnedMeshRenderer", "mesh": "Capsule", "material": "Materials/Skin", "rootBone": "Hips"}.
+// Content: {"type": "SkinnedMeshRenderer", "mesh": "Capsule", "material": "Materials/Skin", "rootBone":
+// "Hips"}.
 #include <memory>
 
 #include "platform/core/transform.h"

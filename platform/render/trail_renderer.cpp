@@ -23,7 +23,9 @@ void TrailRenderer::OnEnable() {
   now_ = Time::GameTime();
 }
 
-void TrailRenderer::LateUpdate() { Advance(Time::GameTime()); }
+void TrailRenderer::LateUpdate() {
+  Advance(Time::GameTime());
+}
 
 void TrailRenderer::Advance(float now) {
   now_ = now;
@@ -34,6 +36,9 @@ void TrailRenderer::Advance(float now) {
   if (!here.IsFinite()) return;
   const float minStep = minVertexDistance > 0 ? minVertexDistance : 0;
   if (points_.empty() || Vector3::Distance(points_.back().position, here) >= minStep) {
+    // A long life with no minimum step would grow without end: keep the newest points only.
+    constexpr size_t kMaxPoints = 4096;
+    if (points_.size() >= kMaxPoints) points_.erase(points_.begin());
     points_.push_back({here, now});
   }
 }

@@ -16,9 +16,9 @@ struct TrailPoint {
 
 class TrailRenderer : public Renderer {
  public:
-  float time = 5;               // seconds a point lives
-  float startWidth = 1;         // world units at the object
-  float endWidth = 0;           // at the oldest point
+  float time = 5;        // seconds a point lives
+  float startWidth = 1;  // world units at the object
+  float endWidth = 0;    // at the oldest point
   Color startColor = Color::White();
   Color endColor = Color::White().WithAlpha(0);
   float minVertexDistance = 0.1f;

@@ -55,12 +55,17 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
   }
   engine_.UnloadScene();
   const std::string& path = scenes_[buildIndex];
+  // The new scene's creation hooks already see it as the active one.
+  active_ = buildIndex;
+  activeName_ = path;
   ContentLoadResult r = ContentReader::ReadFile(path);
   return Finish(r.ok, buildIndex, path);
 }
 
 bool SceneManager::LoadSceneText(const std::string& text, const std::string& name, int buildIndex) {
   engine_.UnloadScene();
+  active_ = buildIndex;
+  activeName_ = name;
   ContentLoadResult r = ContentReader::ReadText(text, name);
   return Finish(r.ok, buildIndex, name);
 }

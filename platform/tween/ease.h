@@ -51,7 +51,7 @@ inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 struct EaseParams {
   float overshoot = 1.70158f;  // Back: how far past the end it swings
   float amplitude = 1.0f;      // Elastic: peak height (values below 1 read as 1)
-  float period = 0.0f;         // Elastic: oscillation period in units of t; 0 = 0.3 (in, out) or 0.45 (in-out)
+  float period = 0.0f;  // Elastic: oscillation period in units of t; 0 = 0.3 (in, out) or 0.45 (in-out)
 };
 
 namespace detail {

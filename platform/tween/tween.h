@@ -43,12 +43,48 @@ class TweenBinding {
 };
 }  // namespace detail
 
-class Tween {
+namespace detail {
+// The parts of a tween that its update rarely reads: kept beside it in the pool, one per tween.
+struct TweenData {
+  float start_[4] = {0, 0, 0, 0};
+  float change_[4] = {0, 0, 0, 0};
+  unsigned char components_ = 0;
+  bool speedBased_ = false;
+  bool relative_ = false;
+  float delay_ = 0;
+  double delayElapsed_ = 0;
+  uint32_t generation_ = 1;
+  TweenManager* owner_ = nullptr;
+  Sequence* parent_ = nullptr;
+  float end_[4] = {0, 0, 0, 0};  // as given (an offset when relative)
+  float endResolved_[4] = {0, 0, 0, 0};
+  Vector3 axis_;  // RotateBy axis, LookAt point
+  Vector3 up_ = Vector3::Up();
+  float amount_ = 0;         // RotateBy angle, Jump power, Punch elasticity
+  int count_ = 1;            // Jump count, Punch vibrato
+  bool worldSpace_ = false;  // RotateBy about a world axis (pre-multiplied)
+  EaseParams easeParams_;
+  AnimationCurve curve_;
+  Ref<Object> target_;
+  std::unique_ptr<TweenBinding> binding_;
+  std::function<void()> callbacks_[3];  // start, update, complete
+  struct DeferredCallbacks {
+    std::function<void()> fn[3];
+    bool has[3] = {false, false, false};
+  };
+  std::unique_ptr<DeferredCallbacks> deferred_;  // set only when a running callback is replaced
+  unsigned char firingMask_ = 0;                 // slots whose callback is running
+  bool inPool_ = false;
+};
+}  // namespace detail
+
+class alignas(64) Tween {
  public:
   Tween() = default;
   Tween(const Tween&) = delete;
   Tween& operator=(const Tween&) = delete;
-  virtual ~Tween();
+  // Not virtual: tweens and sequences are only ever deleted as what they are, by their pools.
+  ~Tween();
 
   // ---- settings (chainable). Those that shape the timeline are ignored with a warning once it started.
   Tween* SetEase(Ease ease);
@@ -86,12 +122,12 @@ class Tween {
   bool IsComplete() const { return complete_; }
   bool HasStarted() const { return started_; }
   bool IsSequence() const { return isSequence_; }
-  bool IsNested() const { return parent_ != nullptr; }
+  bool IsNested() const { return d_->parent_ != nullptr; }
   bool IsIndependentUpdate() const { return independent_; }
   // The target set with SetTarget (or by a shortcut); null once it is destroyed.
-  Object* Target() const { return target_.Get(); }
+  Object* Target() const { return d_->target_.Get(); }
   bool HasTarget() const { return hasTarget_; }
-  float Delay() const { return delay_; }
+  float Delay() const { return d_->delay_; }
   int Loops() const { return loops_; }
   int CompletedLoops() const { return completedLoops_; }
   // Seconds of one cycle (known for speed-based tweens once started), or of all cycles (-1 for endless).
@@ -106,82 +142,87 @@ class Tween {
   friend class Sequence;
   friend class Tweens;
   friend class TweenHandle;
+  friend struct TweenFactory;
 
   enum class Mode : unsigned char {
-    None,        // no value: delayed calls
-    Lerp,        // component-wise from start to end
-    Slerp,       // quaternion by the shortest way
-    LookAt,      // Slerp to the rotation facing a point, worked out at start
-    RotateBy,    // start rotation turned about an axis by angle * eased fraction
-    Jump,        // Lerp plus arcs of height `jumpPower`
-    Punch,       // start + punch * decaying oscillation
+    None,         // no value: delayed calls
+    Lerp,         // component-wise from start to end
+    DirectFloat,  // Lerp of a plain float through ptr_: the fast path
+    Slerp,        // quaternion by the shortest way
+    LookAt,       // Slerp to the rotation facing a point, worked out at start
+    RotateBy,     // start rotation turned about an axis by angle * eased fraction
+    Jump,         // Lerp plus arcs of height `jumpPower`
+    Punch,        // start + punch * decaying oscillation
     PunchRotation,
     Sequence,
   };
 
   // Called by the manager / the owning sequence.
   void ResetForReuse();
-  // Standalone: one update of `dt` seconds. Returns false once the tween is finished.
+  static constexpr double kTimeEpsilon = 1e-6;
+  // Standalone: one update of `dt` seconds.
+  void Update(double dt) {
+    // Fast path: a running float tween inside its cycle, no target, no curve.
+    if (mode_ == Mode::DirectFloat && started_ && playing_ && !killed_ && !hasTarget_ && !useCurve_) {
+      const double p = position_ + dt;
+      if (p < static_cast<double>(duration_) - kTimeEpsilon) {
+        position_ = p;
+        float t = static_cast<float>(p * invDuration_);
+        if (loopType_ == LoopType::Yoyo && (completedLoops_ & 1)) t = 1.0f - t;
+        float e = EvaluateEase(ease_, t, d_->easeParams_);
+        if (loopType_ == LoopType::Incremental) e += static_cast<float>(completedLoops_);
+        *static_cast<float*>(ptr_) = start0_ + change0_ * e;
+        if (hasUpdateCallback_) FinishUpdate(false);
+        return;
+      }
+    }
+    Advance(dt);
+  }
   void Advance(double dt);
   void Begin();
-  bool TargetLost() const { return hasTarget_ && !target_.Life().Alive(); }
+  bool TargetLost() const { return hasTarget_ && !d_->target_.Life().Alive(); }
   // Renders the state at `position` seconds within cycle `cycle` (position clamped to 0..duration).
   void RenderAt(int cycle, double position);
   void WriteValue(const float* v);
   void ReadValue(float* v);
   float EasedFraction(float t) const;
   void FireStart();
-  bool Fire(const std::function<void()>& callback);
+  static constexpr int kStartSlot = 0, kUpdateSlot = 1, kCompleteSlot = 2;
+  bool Fire(int slot);
+  void SetCallback(int slot, std::function<void()>&& callback);
+  void ReleaseResources();
+  // Sequence playback of a nested tween at `local` seconds into its own timeline (delay excluded).
+  void GotoNested(double local, bool forward);
+  void RewindNested();
   void SetupValue(Mode mode, int components, const float* end, float duration);
   void FinishUpdate(bool completed);
   void CompleteNow();
   bool CheckNotStarted(const char* setting) const;
   double TotalDuration() const;
 
-  // --- hot state first: the update loop of a running float tween reads only the first cache line.
+  // --- hot state: one cache line per tween, packed densely in the pool; the update of a running float
+  // tween reads nothing else.
   double position_ = 0;  // seconds into the current cycle
-  float duration_ = 0;   // one cycle, seconds
-  int completedLoops_ = 0;
-  float start_[4] = {0, 0, 0, 0};
-  float change_[4] = {0, 0, 0, 0};
   void* ptr_ = nullptr;  // direct target (float, Vector2, Vector3, Color), or null
+  detail::TweenData* d_ = nullptr;
+  float duration_ = 0;  // one cycle, seconds
+  float invDuration_ = 0;
+  int completedLoops_ = 0;
+  float start0_ = 0;   // DirectFloat: start value
+  float change0_ = 0;  // DirectFloat: end - start
   Mode mode_ = Mode::None;
   Ease ease_ = Ease::OutQuad;
-  unsigned char components_ = 0;
-  bool playing_ = true;
-  bool killed_ = false;
-  bool started_ = false;
-  bool complete_ = false;
-  bool hasTarget_ = false;
-  bool hasUpdateCallback_ = false;
-  bool useCurve_ = false;
-  bool independent_ = false;
-  bool speedBased_ = false;
-  bool relative_ = false;
-  bool isSequence_ = false;
   LoopType loopType_ = LoopType::Restart;
-  int loops_ = 1;
-  float delay_ = 0;
-  double delayElapsed_ = 0;
-
-  // --- cold state
-  uint32_t generation_ = 1;
-  TweenManager* owner_ = nullptr;
-  Sequence* parent_ = nullptr;
-  float end_[4] = {0, 0, 0, 0};  // as given (an offset when relative)
-  float endResolved_[4] = {0, 0, 0, 0};
-  Vector3 axis_;            // RotateBy axis, LookAt point, Jump: unused
-  Vector3 up_ = Vector3::Up();
-  float amount_ = 0;        // RotateBy angle, Jump power, Punch elasticity
-  int count_ = 1;           // Jump count, Punch vibrato
-  bool worldSpace_ = false;  // RotateBy about a world axis (pre-multiplied)
-  EaseParams easeParams_;
-  AnimationCurve curve_;
-  Ref<Object> target_;
-  std::unique_ptr<detail::TweenBinding> binding_;
-  std::function<void()> onStart_;
-  std::function<void()> onUpdate_;
-  std::function<void()> onComplete_;
+  bool killed_ : 1 = false;
+  bool playing_ : 1 = true;
+  bool started_ : 1 = false;
+  bool hasTarget_ : 1 = false;
+  bool hasUpdateCallback_ : 1 = false;
+  bool useCurve_ : 1 = false;
+  bool independent_ : 1 = false;
+  bool complete_ : 1 = false;
+  bool isSequence_ = false;
+  int loops_ = 1;  // 1 = once, -1 = forever
 };
 
 // Fraction of the punch still applied at eased fraction t (0 at both ends): `vibrato` swings out toward the

@@ -9,6 +9,8 @@ void CurvedValue::Start() {
   _started = true;
 }
 
-float CurvedValue::Value() const { return _started ? curve.Evaluate(interval.progress()) : curve.min; }
+float CurvedValue::Value() const {
+  return _started ? curve.Evaluate(interval.progress()) : curve.min;
+}
 
 }  // namespace toolkit::timing

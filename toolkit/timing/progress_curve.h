@@ -14,7 +14,9 @@ struct ProgressCurve {
   float Evaluate(float normTime) const { return min + curve.Evaluate(normTime) * (max - min); }
 
   static void Reflect(platform::StructBuilder<ProgressCurve>& s) {
-    s.Field("min", &ProgressCurve::min).Field("max", &ProgressCurve::max).Field("curve", &ProgressCurve::curve);
+    s.Field("min", &ProgressCurve::min)
+        .Field("max", &ProgressCurve::max)
+        .Field("curve", &ProgressCurve::curve);
   }
 };
 

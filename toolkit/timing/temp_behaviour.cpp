@@ -8,6 +8,8 @@ TempBehaviour* TempBehaviour::Create(const std::string& name) {
   return platform::GameObject::Create(name)->AddComponent<TempBehaviour>();
 }
 
-void TempBehaviour::Destroy() { platform::Engine::Get().Destroy(&gameObject()); }
+void TempBehaviour::Destroy() {
+  platform::Engine::Get().Destroy(&gameObject());
+}
 
 }  // namespace toolkit::timing

@@ -5,9 +5,13 @@
 
 namespace toolkit::timing {
 
-TimeInterval TimeInterval::FromNow(float duration) { return TimeInterval(platform::Time::GameTime(), duration); }
+TimeInterval TimeInterval::FromNow(float duration) {
+  return TimeInterval(platform::Time::GameTime(), duration);
+}
 
-bool TimeInterval::isEnded() const { return platform::Time::GameTime() >= startTime + duration; }
+bool TimeInterval::isEnded() const {
+  return platform::Time::GameTime() >= startTime + duration;
+}
 
 float TimeInterval::progress() const {
   return ProgressMathf::CalcProgress(startTime, duration, platform::Time::GameTime());

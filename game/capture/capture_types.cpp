@@ -1,0 +1,40 @@
+#include "game/capture/capture_types.h"
+
+#include "game/capture/beam_snatch_object_base.h"
+#include "game/capture/capture_listener.h"
+#include "game/capture/capture_manager.h"
+#include "game/capture/capture_object_base.h"
+#include "game/capture/capture_point.h"
+#include "game/capture/capture_zone_controller.h"
+#include "game/capture/collider_listener.h"
+#include "game/capture/objects_mid_point_setter.h"
+#include "game/capture/snatch_column.h"
+#include "game/capture/snatch_object_base.h"
+#include "game/capture/static_object_base.h"
+#include "game/destructibles/destructibles_types.h"
+#include "game/player/player_types.h"
+#include "platform/core/type_registry.h"
+#include "toolkit/timing/timing_types.h"
+
+namespace game::capture {
+
+void RegisterTypes() {
+  game::destructibles::RegisterTypes();
+  game::player::RegisterTypes();
+  toolkit::timing::RegisterTypes();
+  auto& r = platform::TypeRegistry::Global();
+  // Bases before the types that inherit their fields.
+  r.Add<CaptureObjectBase>("CaptureObjectBase");
+  r.Add<StaticObjectBase>("StaticObjectBase");
+  r.Add<SnatchObjectBase>("SnatchObjectBase");
+  r.Add<SnatchColumn>("SnatchColumn");
+  r.Add<BeamSnatchObjectBase>("BeamSnatchObjectBase");
+  r.Add<CaptureListener>("CaptureListener");
+  r.Add<CapturePoint>("CapturePoint");
+  r.Add<ColliderListener>("ColliderListener");
+  r.Add<CaptureZoneController>("CaptureZoneController");
+  r.Add<CaptureManager>("CaptureManager");
+  r.Add<ObjectsMidPointSetter>("ObjectsMidPointSetter");
+}
+
+}  // namespace game::capture

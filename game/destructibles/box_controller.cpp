@@ -1,0 +1,69 @@
+#include "game/destructibles/box_controller.h"
+
+#include "game/destructibles/i_noise_creator.h"
+#include "game/destructibles/material_scaler.h"
+#include "platform/core/engine.h"
+#include "platform/navigation/nav_mesh_obstacle.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/rigidbody.h"
+
+namespace game::destructibles {
+
+void BoxController::Reflect(platform::TypeBuilder<BoxController>& t) {
+  t.Field("onDestruct", &BoxController::onDestruct)
+      .Field("minImpulseToExplode", &BoxController::minImpulseToExplode)
+      .Field("physicPartContainer", &BoxController::physicPartContainer)
+      .Field("staticPartContainer", &BoxController::staticPartContainer)
+      .Field("noiseCreator", &BoxController::noiseCreator)
+      .Field("mainCollider", &BoxController::mainCollider)
+      .Field("mainPhysicPart", &BoxController::mainPhysicPart)
+      .Field("physicParts", &BoxController::physicParts)
+      .Field("navMeshObstacle", &BoxController::navMeshObstacle)
+      .Field("materialScaler", &BoxController::materialScaler)
+      .Operation("DestroyObject", &BoxController::DestroyObject)
+      .Operation("ClearTrash", &BoxController::ClearTrash);
+}
+
+void BoxController::Start() {
+  // Hidden puzzle objects join onDestruct here once the mission objects exist.
+  if (platform::GameObject* carrier = noiseCreator.Get()) _noiseCreator.Reset(carrier->GetComponent<INoiseCreator>());
+  if (MaterialScaler* scaler = materialScaler.Get()) {
+    scaler->OnScaleEnd.Add(this, &BoxController::HandleScaleEnd);
+    _subscribedScaler.Reset(scaler);
+  }
+}
+
+void BoxController::OnCollisionEnter(const platform::Collision& collision) {
+  if (!collision.ImpulseExceeds(minImpulseToExplode, /*inclusive=*/true)) return;
+  // Slow motion near the player joins here once the effect manager exists.
+  DestroyObject();
+}
+
+void BoxController::OnDestroy() {
+  if (MaterialScaler* scaler = _subscribedScaler.Get()) scaler->OnScaleEnd.Remove(this, &BoxController::HandleScaleEnd);
+  _subscribedScaler.Reset();
+}
+
+void BoxController::ClearTrash() {
+  if (MaterialScaler* scaler = materialScaler.Get()) scaler->ActivateScaling();
+}
+
+void BoxController::DestroyObject() {
+  if (INoiseCreator* noise = _noiseCreator.Get()) noise->CreateNoise();
+  if (MaterialScaler* scaler = materialScaler.Get()) scaler->ActivateScaling();
+  if (platform::NavMeshObstacle* obstacle = navMeshObstacle.Get()) obstacle->SetEnabled(false);
+  if (platform::Collider* collider = mainCollider.Get()) collider->SetEnabled(false);
+  if (platform::Rigidbody* body = mainPhysicPart.Get()) body->isKinematic = true;
+  if (platform::GameObject* intact = staticPartContainer.Get()) intact->SetActive(false);
+  if (platform::GameObject* debris = physicPartContainer.Get()) debris->SetActive(true);
+  onDestruct.Invoke();
+  _onDestruct.Invoke();
+}
+
+void BoxController::HandleScaleEnd() {
+  _onLiveEnd.Invoke();
+  platform::Destroy(&gameObject());
+}
+
+}  // namespace game::destructibles

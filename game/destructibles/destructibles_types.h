@@ -1,0 +1,5 @@
+#pragma once
+namespace game::destructibles {
+// Registers the destructibles' content types (idempotent).
+void RegisterTypes();
+}  // namespace game::destructibles

@@ -1,0 +1,46 @@
+#include "game/destructibles/material_scaler.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/time.h"
+#include "platform/render/renderer.h"
+
+namespace game::destructibles {
+
+void MaterialScaler::Reflect(platform::TypeBuilder<MaterialScaler>& t) {
+  t.Field("materialScaleKey", &MaterialScaler::materialScaleKey)
+      .Field("scaleDelay", &MaterialScaler::scaleDelay)
+      .Field("scaleSpeed", &MaterialScaler::scaleSpeed)
+      .Field("scaleProgress", &MaterialScaler::scaleProgress)
+      .Field("rendererToScale", &MaterialScaler::rendererToScale)
+      .Operation("ActivateScaling", &MaterialScaler::ActivateScaling);
+}
+
+void MaterialScaler::ActivateScaling() {
+  if (rendererToScale.empty()) return;
+  m_isScalingActivated = true;
+}
+
+void MaterialScaler::SetRenderers(std::vector<platform::Ref<platform::Renderer>> renderers) {
+  rendererToScale = std::move(renderers);
+}
+
+void MaterialScaler::Update() {
+  if (!m_isScalingActivated) return;
+  const float dt = platform::Time::DeltaTime();
+  scaleDelay -= dt;
+  if (scaleDelay > 0) return;
+
+  if (scaleProgress <= 0) {
+    OnScaleEnd.Invoke();
+    m_isScalingActivated = false;
+    for (auto& r : rendererToScale)
+      if (platform::Renderer* renderer = r.Get()) platform::Destroy(&renderer->gameObject());
+  }
+  scaleProgress = std::clamp(scaleProgress - scaleSpeed * dt, 0.0f, 1.0f);
+  for (auto& r : rendererToScale)
+    if (platform::Renderer* renderer = r.Get()) renderer->Material().SetFloat(materialScaleKey, scaleProgress);
+}
+
+}  // namespace game::destructibles

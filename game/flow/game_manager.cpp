@@ -1,0 +1,142 @@
+#include "game/flow/game_manager.h"
+
+#include <climits>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "toolkit/windows/windows_manager.h"
+
+namespace game::flow {
+
+namespace {
+constexpr const char* kScoreWindow = "NewScoreWindow";
+constexpr const char* kVictoryWindow = "MissionCompleteWindow";
+constexpr const char* kGameOverWindow = "GameOverWindow";
+
+void OpenWindow(const char* name) {
+  toolkit::windows::WindowsManager::Create<toolkit::windows::WindowController>(name);
+}
+
+void CloseAllWindows() {
+  if (auto* manager = toolkit::windows::WindowsManager::Instance()) manager->CloseAllWindows();
+}
+}  // namespace
+
+void GameManager::Reflect(platform::TypeBuilder<GameManager>& t) {
+  t.Field("missionManager", &GameManager::missionManager)
+      .Field("enemyManager", &GameManager::enemyManager)
+      .Field("effectManager", &GameManager::effectManager)
+      .Field("repeatLastLevel", &GameManager::repeatLastLevel)
+      .Field("isCanRevive", &GameManager::isCanRevive)
+      .Operation("LevelStart", &GameManager::LevelStart)
+      .Operation("LevelComplete", &GameManager::LevelComplete)
+      .Operation("GameOver", &GameManager::GameOver)
+      .Operation("LoadCurrentLevel", &GameManager::LoadCurrentLevel);
+}
+
+void GameManager::Awake() {
+  SceneSingleton<GameManager>::Awake();
+  platform::Time::SetTargetFrameRate(kTargetFrameRate);
+  _currentLevelCount = platform::SceneManager::Get().SceneCount();
+  FindPlayer();
+}
+
+void GameManager::Start() {
+  // A player made live after the manager is picked up here.
+  if (!playerController) FindPlayer();
+  // The scene check waits for Start: while a scene's objects are being created the scene manager still
+  // reports the previous scene's index. The load itself happens at the end of a frame either way.
+  if (_currentLevelCount <= 0) return;
+  const int wanted = SceneIndexFor(CurrentLevel(), _currentLevelCount);
+  if (platform::SceneManager::Get().ActiveSceneIndex() != wanted) LoadCurrentLevel();
+}
+
+void GameManager::OnDestroy() {
+  if (IPlayerCharacter* player = _subscribedPlayer.Get())
+    player->OnPlayerRevivedEvent().Remove(this, &GameManager::HandlePlayerRevived);
+  _subscribedPlayer.Reset();
+}
+
+void GameManager::FindPlayer() {
+  playerController.Reset(platform::FindObjectOfType<IPlayerCharacter>());
+  IPlayerCharacter* player = playerController.Get();
+  if (!player || _subscribedPlayer.Get() == player) return;
+  player->OnPlayerRevivedEvent().Add(this, &GameManager::HandlePlayerRevived);
+  _subscribedPlayer.Reset(player);
+}
+
+platform::Event<>* GameManager::PlayerRevivedEvent() const {
+  IPlayerCharacter* player = playerController.Get();
+  return player ? &player->OnPlayerRevivedEvent() : nullptr;
+}
+
+void GameManager::LevelStart() {
+  if (_isLevelStarted) return;
+  _isLevelStarted = true;
+  OpenWindow(kScoreWindow);
+  const int level = CurrentLevel();
+  platform::Trace::Emit("OnLevelStarted", {{"level", level}});
+  OnLevelStarted.Invoke(level);
+}
+
+void GameManager::LevelComplete() {
+  if (_isLevelComplete || _isGameOver) return;
+  _isLevelComplete = true;
+  CloseAllWindows();
+  OpenWindow(kVictoryWindow);
+  const int level = CurrentLevel();
+  platform::Trace::Emit("OnLevelComplete", {{"level", level}});
+  OnLevelComplete.Invoke(level);
+  // Saturates instead of wrapping on a damaged store.
+  SetCurrentLevel(level < INT_MAX ? level + 1 : level);
+}
+
+void GameManager::GameOver(bool canRevive) {
+  if (_isGameOver || _isLevelComplete) return;
+  _isGameOver = true;
+  isCanRevive = canRevive;
+  CloseAllWindows();
+  OpenWindow(kGameOverWindow);
+  const int level = CurrentLevel();
+  platform::Trace::Emit("OnGameOver", {{"level", level}});
+  OnGameOver.Invoke(level);
+}
+
+void GameManager::HandlePlayerRevived() {
+  _isGameOver = false;
+  platform::Trace::Emit("OnPlayerRevived", {{"level", CurrentLevel()}});
+}
+
+void GameManager::LoadCurrentLevel() {
+  if (_currentLevelCount <= 0) {
+    platform::Log::Error("GameManager on '" + gameObject().Name() +
+                         "': the build has no scenes; cannot load level " + std::to_string(CurrentLevel()));
+    return;
+  }
+  platform::SceneManager::Get().LoadScene(SceneIndexFor(CurrentLevel(), _currentLevelCount));
+}
+
+int GameManager::CurrentLevel() {
+  return platform::Prefs::GetInt(kCurrentLevelKey, 0);
+}
+
+void GameManager::SetCurrentLevel(int level) {
+  platform::Prefs::SetInt(kCurrentLevelKey, level);
+}
+
+bool GameManager::IsTutorialComplete() {
+  return platform::Prefs::GetInt(kTutorKey, 0) != 0;
+}
+
+int GameManager::SceneIndexFor(int level, int sceneCount) {
+  if (sceneCount <= 0) return 0;
+  const int r = level % sceneCount;
+  return r < 0 ? r + sceneCount : r;
+}
+
+}  // namespace game::flow

@@ -1,0 +1,21 @@
+#include "platform/navigation/navigation_types.h"
+
+#include "platform/core/type_registry.h"
+#include "platform/physics/physics_types.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_mesh_modifier_volume.h"
+#include "platform/navigation/nav_mesh_obstacle.h"
+#include "platform/navigation/nav_mesh_surface.h"
+
+namespace platform {
+
+void RegisterNavigationTypes() {
+  RegisterPhysicsTypes();
+  auto& r = TypeRegistry::Global();
+  r.Add<NavMeshSurface>("NavMeshSurface");
+  r.Add<NavMeshModifierVolume>("NavMeshModifierVolume");
+  r.Add<NavMeshAgent>("NavMeshAgent");
+  r.Add<NavMeshObstacle>("NavMeshObstacle");
+}
+
+}  // namespace platform

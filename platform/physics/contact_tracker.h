@@ -1,0 +1,69 @@
+#pragma once
+// Private to platform/physics (includes Bullet): turns each step's contact manifolds into trigger and contact
+// enter / stay / exit callbacks. Gather() only reads Bullet; Dispatch() runs after it and calls game code,
+// which may change anything (Bullet included), so it works on copies and checks every receiver first.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/collision.h"
+
+namespace platform {
+class Component;
+class GameObject;
+}  // namespace platform
+
+namespace platform::detail {
+
+class PhysicsWorldImpl;
+struct ColliderRec;
+
+class ContactTracker {
+ public:
+  explicit ContactTracker(PhysicsWorldImpl& world) : world_(world) {}
+
+  void Gather(const btDispatcher& dispatcher);
+  void Dispatch();
+  // Pairs in contact or overlapping after the last step (for tests and diagnostics).
+  size_t PairCount() const { return previous_.size(); }
+
+ private:
+  enum class Phase { Enter, Stay, Exit };
+  struct Point {
+    Vector3 point, normal;  // normal towards the pair's lower-id collider
+    float separation;
+  };
+  struct Entry {
+    uint64_t lo, hi;
+    uint32_t slotLo, genLo, slotHi, genHi;
+    uint32_t order;
+    uint32_t first, count;
+    Vector3 impulse;  // received by the lower-id collider
+    bool trigger, overlap;
+  };
+  struct Pair {
+    uint64_t lo, hi;
+    uint32_t slotLo, genLo, slotHi, genHi;
+    uint32_t entryBegin, entryEnd;
+    bool trigger;
+  };
+
+  ColliderRec* Valid(uint32_t slot, uint32_t generation) const;
+  bool PairValid(const Pair& p) const;
+  void Send(const Pair& pair, Phase phase, const Pair* contactData);
+  void SendSide(const Pair& pair, Phase phase, const Pair* contactData, bool lowSide);
+  void SendTo(GameObject& target, const Pair& pair, Phase phase, bool lowSide);
+  void FillOther(ColliderRec& other);
+  void FillContacts(const Pair* data, ColliderRec& self, ColliderRec& other, bool lowSide);
+
+  PhysicsWorldImpl& world_;
+  std::vector<Entry> entries_;
+  std::vector<Point> points_;
+  std::vector<Pair> current_, previous_;
+  std::vector<std::pair<Component*, uint64_t>> receivers_;
+  Collision collision_;
+};
+
+}  // namespace platform::detail

@@ -1,0 +1,326 @@
+#include "platform/physics/physics_world_impl.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/character_joint.h"
+#include "platform/physics/physics_world.h"
+
+namespace platform::detail {
+
+// Filters every pair before its narrowphase: layers, collision flags and trigger rules can change at any
+// time, so they are checked here each step rather than when the broadphase first pairs two objects. A pair
+// that stops interacting loses its cached contacts, so the solver never pushes on stale points.
+struct PhysicsWorldImpl::Dispatcher final : btCollisionDispatcher {
+  Dispatcher(btCollisionConfiguration* config, PhysicsWorldImpl* owner_) : btCollisionDispatcher(config), owner(owner_) {
+    setNearCallback(&Near);
+  }
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto& self = static_cast<Dispatcher&>(dispatcher);
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* ia = static_cast<const ObjectInfo*>(a->getUserPointer());
+    auto* ib = static_cast<const ObjectInfo*>(b->getUserPointer());
+    if (ia && ib && !self.owner->PairAllowed(*ia, *ib)) {
+      if (pair.m_algorithm) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+      }
+      return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  }
+  PhysicsWorldImpl* owner;
+};
+
+// Pairs that can never interact are not even kept: static with static, and parts of the same body.
+struct PhysicsWorldImpl::BroadphaseFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* ia = static_cast<const ObjectInfo*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* ib = static_cast<const ObjectInfo*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    if (!ia || !ib) return true;
+    if (!ia->moving && !ib->moving) return false;
+    return !(ia->body && ia->body == ib->body);
+  }
+};
+
+PhysicsWorldImpl::PhysicsWorldImpl() : contacts_(*this) {
+  layerMasks_.fill(~0u);
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<Dispatcher>(config_.get(), this);
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  filter_ = std::make_unique<BroadphaseFilter>();
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_->setGravity(ToBt(gravity_));
+  // Same inputs in the same order give the same result: no randomised solver order.
+  world_->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+  // Sleeping and static objects keep their boxes; whatever we move ourselves updates its box at once.
+  world_->setForceUpdateAllAabbs(false);
+  emptyShape_ = std::make_unique<btEmptyShape>();
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+  // Components normally leave in their disable hooks; anything left is cut loose before Bullet goes.
+  for (auto& j : joints_)
+    if (j->live) {
+      DestroyConstraint(*j);
+      j->joint->physics_ = nullptr;
+      j->joint->slot_ = -1;
+    }
+  for (auto& b : bodies_)
+    if (b->live) {
+      if (b->inWorld) world_->removeRigidBody(b->body.get());
+      b->rb->physics_ = nullptr;
+      b->rb->slot_ = -1;
+    }
+  for (auto& c : colliders_)
+    if (c->live) {
+      RemoveOwnObject(*c);
+      c->collider->physics_ = nullptr;
+      c->collider->slot_ = -1;
+    }
+}
+
+template <class Rec>
+uint32_t PhysicsWorldImpl::Allocate(std::vector<std::unique_ptr<Rec>>& slots, std::vector<uint32_t>& free) {
+  uint32_t slot;
+  if (!free.empty()) {
+    slot = free.back();
+    free.pop_back();
+    uint32_t generation = slots[slot]->generation;
+    *slots[slot] = Rec();
+    slots[slot]->generation = generation;
+  } else {
+    slot = static_cast<uint32_t>(slots.size());
+    slots.push_back(std::make_unique<Rec>());
+  }
+  slots[slot]->slot = slot;
+  return slot;
+}
+
+// ------------------------------------------------------------------------------------------ registration
+
+void PhysicsWorldImpl::AddCollider(Collider& c) {
+  if (c.physics_) return;
+  uint32_t slot = Allocate(colliders_, freeColliders_);
+  ColliderRec& r = *colliders_[slot];
+  r.collider = &c;
+  r.gameObject = &c.gameObject();
+  r.transform = &c.transform();
+  r.id = c.InstanceId();
+  r.live = true;
+  r.controller = c.IsCharacterController();
+  r.trigger = !r.controller && c.isTrigger;
+  r.layer = r.gameObject->Layer();
+  r.dirty = true;
+  c.physics_ = this;
+  c.slot_ = static_cast<int>(slot);
+}
+
+void PhysicsWorldImpl::RemoveCollider(Collider& c) {
+  ColliderRec* r = c.slot_ >= 0 ? ColliderAt(static_cast<uint32_t>(c.slot_)) : nullptr;
+  c.physics_ = nullptr;
+  c.slot_ = -1;
+  if (!r || !r->live || r->collider != &c) return;
+  RemoveOwnObject(*r);
+  DetachFromBody(*r);
+  r->live = false;
+  ++r->generation;  // ends its overlaps silently and drops callbacks still pending for it
+  r->shape.reset();
+  r->mesh.reset();
+  r->collider = nullptr;
+  freeColliders_.push_back(r->slot);
+}
+
+void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
+  if (rb.physics_) return;
+  GameObject* go = &rb.gameObject();
+  if (bodyByObject_.count(go)) {
+    Log::Error("'" + go->Name() + "' has more than one Rigidbody; only the first one simulates");
+    return;
+  }
+  uint32_t slot = Allocate(bodies_, freeBodies_);
+  BodyRec& b = *bodies_[slot];
+  b.rb = &rb;
+  b.gameObject = go;
+  b.transform = &rb.transform();
+  b.id = rb.InstanceId();
+  b.live = true;
+  b.dirty = true;
+  btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, emptyShape_.get());
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserPointer(&b.info);
+  b.body->setSleepingThresholds(0.08f, 0.1f);
+  b.body->setLinearVelocity(ToBt(rb.velocity_));
+  b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+  b.info.body = &b;
+  b.info.moving = true;
+  b.info.layerBits = 1u << go->Layer();
+  bodyByObject_[go] = &b;
+  attachmentsDirty_ = true;
+  rb.physics_ = this;
+  rb.slot_ = static_cast<int>(slot);
+}
+
+void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
+  BodyRec* b = rb.slot_ >= 0 ? BodyAt(static_cast<uint32_t>(rb.slot_)) : nullptr;
+  rb.physics_ = nullptr;
+  rb.slot_ = -1;
+  if (!b || !b->live || b->rb != &rb) return;
+  rb.velocity_ = FromBt(b->body->getLinearVelocity());
+  rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
+  for (auto& j : joints_)
+    if (j->live && (j->a == b || j->b == b)) {
+      DestroyConstraint(*j);
+      j->a = j->b = nullptr;
+    }
+  if (b->inWorld) world_->removeRigidBody(b->body.get());
+  b->inWorld = false;
+  for (ColliderRec* c : b->colliders) {
+    if (c->placement == Placement::Satellite) RemoveOwnObject(*c);
+    c->body = nullptr;
+    c->placement = Placement::None;
+    c->childIndex = -1;
+    c->dirty = true;
+  }
+  b->colliders.clear();
+  b->direct = nullptr;
+  b->body.reset();
+  b->compound.reset();
+  bodyByObject_.erase(b->gameObject);
+  attachmentsDirty_ = true;
+  b->live = false;
+  ++b->generation;
+  b->rb = nullptr;
+  freeBodies_.push_back(b->slot);
+}
+
+void PhysicsWorldImpl::AddJoint(CharacterJoint& j) {
+  if (j.physics_) return;
+  uint32_t slot = Allocate(joints_, freeJoints_);
+  JointRec& r = *joints_[slot];
+  r.joint = &j;
+  r.live = true;
+  j.physics_ = this;
+  j.slot_ = static_cast<int>(slot);
+}
+
+void PhysicsWorldImpl::RemoveJoint(CharacterJoint& j) {
+  JointRec* r = j.slot_ >= 0 ? JointAt(static_cast<uint32_t>(j.slot_)) : nullptr;
+  j.physics_ = nullptr;
+  j.slot_ = -1;
+  if (!r || !r->live || r->joint != &j) return;
+  DestroyConstraint(*r);
+  r->live = false;
+  ++r->generation;
+  r->joint = nullptr;
+  freeJoints_.push_back(r->slot);
+}
+
+BodyRec* PhysicsWorldImpl::BodyOf(const GameObject* go) const {
+  auto it = bodyByObject_.find(go);
+  return it == bodyByObject_.end() ? nullptr : it->second;
+}
+
+// ------------------------------------------------------------------------------------------ settings
+
+void PhysicsWorldImpl::SetGravity(Vector3 g) {
+  if (!g.IsFinite()) {
+    Log::Error("Physics gravity must be finite; kept " + std::to_string(gravity_.y));
+    return;
+  }
+  gravity_ = g;
+  world_->setGravity(ToBt(g));
+}
+
+void PhysicsWorldImpl::SetLayerMask(int layer, uint32_t mask) {
+  if (layer < 0 || layer > 31) {
+    Log::Error("Physics layer " + std::to_string(layer) + " is outside 0..31; collision mask ignored");
+    return;
+  }
+  layerMasks_[layer] = mask;
+  for (int other = 0; other < 32; ++other) {
+    uint32_t bit = 1u << layer;
+    if ((mask >> other) & 1u) {
+      layerMasks_[other] |= bit;
+    } else {
+      layerMasks_[other] &= ~bit;
+    }
+  }
+}
+
+bool PhysicsWorldImpl::LayerBitsCollide(uint32_t a, uint32_t b) const {
+  while (a) {
+    int layer = __builtin_ctz(a);
+    if (layerMasks_[layer] & b) return true;
+    a &= a - 1;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------------------------------------ filters
+
+bool PhysicsWorldImpl::PairAllowed(const ObjectInfo& a, const ObjectInfo& b) const {
+  if (!a.enabled || !b.enabled) return false;
+  if (!a.moving && !b.moving) return false;
+  if (a.body && a.body == b.body) return false;
+  // Solid against solid needs someone to push: kinematic, static and characters do not touch each other.
+  if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+  return LayerBitsCollide(a.layerBits, b.layerBits);
+}
+
+bool PhysicsWorldImpl::CollidersInteract(const ColliderRec& a, const ColliderRec& b) const {
+  return a.live && b.live && LayersCollide(a.layer, b.layer);
+}
+
+ColliderRec* PhysicsWorldImpl::Resolve(const btCollisionObject* object, int childIndex) const {
+  auto* info = static_cast<const ObjectInfo*>(object->getUserPointer());
+  if (!info) return nullptr;
+  if (info->collider) return info->collider;
+  BodyRec* b = info->body;
+  if (!b) return nullptr;
+  if (b->direct) return b->direct;
+  if (b->compound && childIndex >= 0 && childIndex < b->compound->getNumChildShapes())
+    return static_cast<ColliderRec*>(b->compound->getChildShape(childIndex)->getUserPointer());
+  return nullptr;
+}
+
+// ------------------------------------------------------------------------------------------ poses
+
+btTransform PhysicsWorldImpl::ShapeWorldPose(const ColliderRec& rec) {
+  const Transform& t = *rec.transform;
+  return ToBt(t.Position(), t.Rotation()) * rec.offset;
+}
+
+btTransform PhysicsWorldImpl::BodyPoseFromTransform(const BodyRec& b) const {
+  const Transform& t = *b.transform;
+  btTransform pose = ToBt(t.Position(), t.Rotation());
+  pose.setOrigin(pose.getOrigin() + pose.getBasis() * b.comOffset);
+  return pose;
+}
+
+Vector3 PhysicsWorldImpl::ControllerVelocity(const ColliderRec& rec) const {
+  if (!rec.controller || !rec.collider) return Vector3::Zero();
+  return static_cast<const CharacterController*>(rec.collider)->Velocity();
+}
+
+// ------------------------------------------------------------------------------------------ access
+
+PhysicsWorldImpl* CurrentWorld() {
+  Engine* engine = Engine::TryGet();
+  if (!engine) return nullptr;
+  PhysicsWorld* world = engine->FindService<PhysicsWorld>();
+  return world ? &world->Impl() : nullptr;
+}
+
+PhysicsWorldImpl& RequireWorld() { return Engine::Get().Service<PhysicsWorld>().Impl(); }
+
+}  // namespace platform::detail

@@ -1,0 +1,313 @@
+// Ray, sweep and overlap queries, and the sweeps a character controller moves by.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/shape_factory.h"
+
+namespace platform::detail {
+
+namespace {
+
+// Rays longer than the world are cut at its far side (plus this margin), so an unlimited ray keeps its
+// precision.
+constexpr float kWorldMargin = 1.0f;
+
+struct QueryFilter {
+  const PhysicsWorldImpl* world;
+  uint32_t mask;
+  bool hitTriggers;
+
+  bool Object(const btBroadphaseProxy* proxy) const {
+    auto* info = static_cast<const ObjectInfo*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    if (!info) return false;
+    if (info->collider) return Accepts(*info->collider);
+    return (info->layerBits & mask) != 0;  // a body: some part may match
+  }
+  bool Accepts(const ColliderRec& r) const { return r.live && ((mask >> r.layer) & 1u) && (hitTriggers || !r.trigger); }
+};
+
+int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+  QueryFilter filter;
+  ColliderRec* best = nullptr;
+  btVector3 normal;
+  explicit RayCallback(QueryFilter f) : filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    ColliderRec* rec = filter.world->Resolve(r.m_collisionObject, ChildIndex(r.m_localShapeInfo));
+    if (!rec || !filter.Accepts(*rec)) return m_closestHitFraction;
+    bool closer = r.m_hitFraction < m_closestHitFraction || !best;
+    bool tie = r.m_hitFraction == m_closestHitFraction && best && rec->id < best->id;
+    if (closer || tie) {
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      best = rec;
+      normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    }
+    return m_closestHitFraction;
+  }
+};
+
+struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
+  QueryFilter filter;
+  ColliderRec* best = nullptr;
+  btVector3 normal, point;
+  explicit SweepCallback(QueryFilter f) : filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction <= 0) return m_closestHitFraction;  // overlapping at the start: not a hit
+    ColliderRec* rec = filter.world->Resolve(r.m_hitCollisionObject, ChildIndex(r.m_localShapeInfo));
+    if (!rec || !filter.Accepts(*rec)) return m_closestHitFraction;
+    bool closer = r.m_hitFraction < m_closestHitFraction || !best;
+    bool tie = r.m_hitFraction == m_closestHitFraction && best && rec->id < best->id;
+    if (closer || tie) {
+      m_closestHitFraction = r.m_hitFraction;
+      best = rec;
+      normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      point = r.m_hitPointLocal;
+    }
+    return m_closestHitFraction;
+  }
+};
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+  QueryFilter filter;
+  const btCollisionObject* probe;
+  std::vector<ColliderRec*>& out;
+  OverlapCallback(QueryFilter f, const btCollisionObject* p, std::vector<ColliderRec*>& o)
+      : filter(f), probe(p), out(o) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;  // near, not touching
+    bool firstIsProbe = w0->getCollisionObject() == probe;
+    const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    ColliderRec* rec = filter.world->Resolve(other, firstIsProbe ? index1 : index0);
+    if (rec && filter.Accepts(*rec) && (out.empty() || out.back() != rec)) out.push_back(rec);
+    return 0;
+  }
+};
+
+// Deepest point between a probe and what it touches, the normal pointing out of the other object.
+struct DeepestCallback final : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe;
+  std::function<bool(const btCollisionObject*, int)> accept;
+  btScalar depth = 0;
+  btVector3 normal{0, 0, 0};
+  explicit DeepestCallback(const btCollisionObject* p) : probe(p) {}
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    bool firstIsProbe = w0->getCollisionObject() == probe;
+    const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+    if (accept && !accept(other, firstIsProbe ? index1 : index0)) return 0;
+    btScalar d = cp.getDistance();
+    if (d < depth) {
+      depth = d;
+      // Bullet's normal points from the second object towards the first.
+      normal = firstIsProbe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    }
+    return 0;
+  }
+};
+
+// Length along a unit ray up to where it leaves the box around every object (grown by `inflate`), or a
+// negative value when it misses the box.
+float RayExtent(const btBroadphaseInterface& broadphase, Vector3 origin, Vector3 dir, float inflate) {
+  btVector3 lo, hi;
+  broadphase.getBroadphaseAabb(lo, hi);
+  lo -= btVector3(inflate, inflate, inflate);
+  hi += btVector3(inflate, inflate, inflate);
+  float tNear = 0, tFar = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 3; ++i) {
+    float o = origin[i], d = dir[i];
+    if (std::fabs(d) < 1e-12f) {
+      if (o < lo[i] || o > hi[i]) return -1;
+      continue;
+    }
+    float t1 = (lo[i] - o) / d, t2 = (hi[i] - o) / d;
+    if (t1 > t2) std::swap(t1, t2);
+    tNear = std::max(tNear, t1);
+    tFar = std::min(tFar, t2);
+    if (tNear > tFar) return -1;
+  }
+  return tFar;
+}
+
+void FillHit(ColliderRec& rec, Vector3 point, Vector3 normal, float distance, RaycastHit& hit) {
+  hit.point = point;
+  hit.normal = normal.Normalized();
+  hit.distance = distance;
+  hit.collider = rec.collider;
+  hit.rigidbody = rec.body ? rec.body->rb : nullptr;
+  hit.transform = rec.body ? rec.body->transform : rec.transform;
+}
+
+}  // namespace
+
+bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask,
+                               bool hitTriggers, RaycastHit& hit) {
+  Vector3 dir = direction.Normalized();
+  if (!origin.IsFinite() || dir == Vector3::Zero() || !(maxDistance > 0)) return false;
+  float extent = RayExtent(*broadphase_, origin, dir, 0);
+  if (extent < 0) return false;
+  float length = std::min(maxDistance, extent + kWorldMargin);
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  RayCallback cb({this, mask, hitTriggers});
+  world_->rayTest(from, to, cb);
+  if (!cb.best) return false;
+  float distance = cb.m_closestHitFraction * length;
+  FillHit(*cb.best, origin + dir * distance, FromBt(cb.normal), distance, hit);
+  return true;
+}
+
+bool PhysicsWorldImpl::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t mask,
+                                  bool hitTriggers, RaycastHit& hit) {
+  Vector3 dir = direction.Normalized();
+  if (!origin.IsFinite() || dir == Vector3::Zero() || !(maxDistance > 0) || !(radius >= 0) || !std::isfinite(radius))
+    return false;
+  float extent = RayExtent(*broadphase_, origin, dir, radius);
+  if (extent < 0) return false;
+  float length = std::min(maxDistance, extent + kWorldMargin);
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+  btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
+  SweepCallback cb({this, mask, hitTriggers});
+  world_->convexSweepTest(&sphere, from, to, cb);
+  if (!cb.best) return false;
+  float distance = cb.m_closestHitFraction * length;
+  FillHit(*cb.best, FromBt(cb.point), FromBt(cb.normal), distance, hit);
+  return true;
+}
+
+void PhysicsWorldImpl::OverlapSphere(Vector3 center, float radius, uint32_t mask, bool hitTriggers,
+                                     std::vector<ColliderRec*>& out) {
+  out.clear();
+  if (!center.IsFinite() || !(radius >= 0) || !std::isfinite(radius)) return;
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCallback cb({this, mask, hitTriggers}, &probe, out);
+  world_->contactTest(&probe, cb);
+  std::sort(out.begin(), out.end(), [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+bool PhysicsWorldImpl::ComputePenetration(const Collider& a, Vector3 posA, Quaternion rotA, const Collider& b,
+                                          Vector3 posB, Quaternion rotB, Vector3& direction, float& distance) {
+  direction = Vector3::Zero();
+  distance = 0;
+  if (!posA.IsFinite() || !posB.IsFinite()) return false;
+  BuiltShape sa = BuildShape(a, a.Shape(), a.transform().LossyScale());
+  BuiltShape sb = BuildShape(b, b.Shape(), b.transform().LossyScale());
+  if (!sa.shape || !sb.shape) return false;
+  btCollisionObject oa, ob;
+  oa.setCollisionShape(sa.shape.get());
+  ob.setCollisionShape(sb.shape.get());
+  oa.setWorldTransform(ToBt(posA, Quaternion::Normalize(rotA)) * sa.offset);
+  ob.setWorldTransform(ToBt(posB, Quaternion::Normalize(rotB)) * sb.offset);
+  DeepestCallback cb(&oa);
+  world_->contactPairTest(&oa, &ob, cb);
+  if (cb.depth >= 0) return false;
+  direction = FromBt(cb.normal).Normalized();
+  distance = -cb.depth;
+  return direction != Vector3::Zero();
+}
+
+// ------------------------------------------------------------------------------------------ characters
+
+namespace {
+
+// What a character bumps into: solid colliders on layers it collides with, except itself.
+struct CharacterFilter {
+  const PhysicsWorldImpl* world;
+  const ColliderRec* self;
+
+  bool Object(const btCollisionObject* obj) const {
+    if (obj == self->object.get()) return false;
+    auto* info = static_cast<const ObjectInfo*>(obj->getUserPointer());
+    if (!info || !info->enabled) return false;
+    if (info->collider && info->collider->trigger) return false;
+    return world->LayerBitsCollide(1u << self->layer, info->layerBits);
+  }
+  const ColliderRec* Part(const btCollisionObject* obj, int index) const {
+    const ColliderRec* rec = world->Resolve(obj, index);
+    if (!rec || rec == self || rec->trigger || !world->LayersCollide(self->layer, rec->layer)) return nullptr;
+    return rec;
+  }
+};
+
+struct CharacterSweep final : btCollisionWorld::ConvexResultCallback {
+  CharacterFilter filter;
+  btVector3 dir;
+  SweepResult result;
+  CharacterSweep(CharacterFilter f, btVector3 d) : filter(f), dir(d) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.Object(static_cast<btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (!filter.Part(r.m_hitCollisionObject, ChildIndex(r.m_localShapeInfo))) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() < 1e-12f) return m_closestHitFraction;
+    n.normalize();
+    // Surfaces we move along or away from do not stop us (we may start touching them).
+    if (n.dot(dir) > -1e-3f) return m_closestHitFraction;
+    if (r.m_hitFraction < m_closestHitFraction) {
+      m_closestHitFraction = r.m_hitFraction;
+      result.hit = true;
+      result.fraction = r.m_hitFraction;
+      result.normal = FromBt(n);
+      result.point = FromBt(r.m_hitPointLocal);
+    }
+    return m_closestHitFraction;
+  }
+};
+
+}  // namespace
+
+SweepResult PhysicsWorldImpl::SweepCapsule(const ColliderRec& self, float radius, float cylinderHeight, Vector3 from,
+                                           Vector3 to) {
+  btVector3 delta = ToBt(to - from);
+  if (delta.length2() < 1e-14f) return {};
+  btCapsuleShape capsule(radius, cylinderHeight);
+  CharacterSweep cb({this, &self}, delta.normalized());
+  world_->convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), ToBt(from)),
+                          btTransform(btQuaternion::getIdentity(), ToBt(to)), cb);
+  return cb.result;
+}
+
+Vector3 PhysicsWorldImpl::Depenetrate(const ColliderRec& self, float radius, float cylinderHeight, Vector3 center) {
+  btCapsuleShape capsule(radius, cylinderHeight);
+  btCollisionObject probe;
+  probe.setCollisionShape(&capsule);
+  CharacterFilter filter{this, &self};
+  for (int i = 0; i < 4; ++i) {
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    DeepestCallback cb(&probe);
+    cb.accept = [&](const btCollisionObject* obj, int index) { return filter.Object(obj) && filter.Part(obj, index); };
+    world_->contactTest(&probe, cb);
+    if (cb.depth > -1e-4f) break;
+    center += FromBt(cb.normal) * -cb.depth;
+  }
+  return center;
+}
+
+void PhysicsWorldImpl::PlaceController(ColliderRec& rec) {
+  if (!rec.object) return;
+  btTransform pose = ShapeWorldPose(rec);
+  rec.object->setWorldTransform(pose);
+  rec.object->setInterpolationWorldTransform(pose);
+  world_->updateSingleAabb(rec.object.get());
+  rec.seenVersion = rec.transform->Version();
+}
+
+}  // namespace platform::detail

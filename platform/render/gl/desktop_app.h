@@ -1,0 +1,52 @@
+#pragma once
+// The desktop game loop: a window with an OpenGL 3.3 context, SDL events fed to the InputSystem (the left
+// mouse button acts as touch 0), the engine ticked with the real frame delta (or a fixed one), the visual
+// state drawn, and the frame shown. Without a display (no DISPLAY / WAYLAND_DISPLAY) SDL's offscreen driver
+// runs the same code, which is how screenshots are taken on build machines.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/gl/gl_renderer_settings.h"
+
+namespace platform {
+
+class Engine;
+
+struct DesktopFrame {
+  uint64_t index = 0;  // 0 for the first frame
+  float delta = 0;     // seconds handed to Engine::Tick
+  bool quit = false;   // set by a callback to end the run after this frame
+};
+
+struct DesktopOptions {
+  std::string title = "Tether";
+  int windowWidth = 540;  // SDL points; portrait
+  int windowHeight = 960;
+  bool resizable = true;
+  // Logical screen pixels (what Screen reports and input uses) per framebuffer pixel.
+  float screenScale = 1;
+  int maxFps = 60;  // frame cap when running on real time; Time::TargetFrameRate() wins when set; 0 = none
+  bool vsync = true;
+  float fixedDelta = 0;  // > 0: every frame advances exactly this, without sleeping (replays, screenshots)
+  int frameLimit = 0;    // > 0: stop after this many frames
+  std::string screenshotPath;  // PNG of the last frame; implies a fixed delta of 1/60 s unless one is set
+  bool offscreen = false;      // force SDL's offscreen driver
+  bool profilingOverlay = false;
+  // Called before each Engine::Tick (inject replay input here) and after it (record the trace here).
+  std::function<void(DesktopFrame&)> beforeFrame;
+  std::function<void(DesktopFrame&)> afterFrame;
+  GlRendererSettings renderer;
+};
+
+// Reads the options this layer knows from the command line (--screenshot FILE, --frames N,
+// --fixed-delta SECONDS, --offscreen, --size WxH, --screen-scale S, --max-fps N, --no-vsync, --profiler)
+// and returns every other argument untouched, in order. A malformed value is logged and ignored.
+std::vector<std::string> ParseDesktopArguments(int argc, const char* const* argv, DesktopOptions& options);
+
+// Runs until quit (window closed, a quit input event, a callback) or the frame limit. 0 on success; 1 when
+// the window or GL context could not be made; 2 when the screenshot could not be written.
+int RunDesktop(Engine& engine, const DesktopOptions& options);
+
+}  // namespace platform

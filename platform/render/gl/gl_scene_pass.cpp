@@ -1,0 +1,410 @@
+#include "platform/render/gl/gl_scene_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/trail_renderer.h"
+
+namespace platform {
+
+namespace {
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform mat4 uLightViewProj;
+out vec3 vNormal;
+out vec4 vLightPos;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vNormal = uNormalMat * aNormal;
+  vLightPos = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vLightPos;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform float uTexel;
+out vec4 fragColor;
+float Visibility(float ndl) {
+  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = max(0.0025 * (1.0 - ndl), 0.0006);
+  float sum = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y) sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uTexel, p.z - bias));
+  return sum / 9.0;
+}
+void main() {
+  if (uUnlit != 0) {
+    fragColor = uColor;
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  float vis = uShadows != 0 ? Visibility(ndl) : 1.0;
+  float shade = 1.0 - uShadowStrength * (1.0 - vis);
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vec3 lit = uColor.rgb * (ambient * mix(0.75, 1.0, shade) + uLightColor * ndl * shade) + uEmission;
+  fragColor = vec4(lit, uColor.a);
+}
+)";
+
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* kSpriteVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform int uRound;
+out vec4 fragColor;
+void main() {
+  float a = vColor.a;
+  if (uRound != 0) a *= 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
+  if (a <= 0.002) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+constexpr int kSpriteFloats = 9;  // position 3, uv 2, colour 4
+
+// Upper 3x3 of the inverse transpose, column-major, for normals under non-uniform scale.
+void NormalMatrix(const Matrix4x4& model, float out[9]) {
+  Matrix4x4 it = model.Inverse().Transpose();
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = it(r, c);
+}
+
+float Determinant3(const Matrix4x4& m) {
+  return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+         m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+         m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
+
+Matrix4x4 ModelOf(const Renderer& r) {
+  if (auto* s = dynamic_cast<const SkinnedMeshRenderer*>(&r)) return s->PoseTransform().LocalToWorldMatrix();
+  return r.transform().LocalToWorldMatrix();
+}
+
+bool Finite(const Matrix4x4& m) {
+  for (int i = 0; i < 16; ++i)
+    if (!std::isfinite(m.Data()[i])) return false;
+  return true;
+}
+}  // namespace
+
+GlScenePass::~GlScenePass() {
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
+  if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
+}
+
+bool GlScenePass::Init(int shadowMapSize) {
+  if (!lit_.Build("lit", kLitVs, kLitFs) || !depth_.Build("shadow depth", kDepthVs, kDepthFs) ||
+      !sprite_.Build("sprite", kSpriteVs, kSpriteFs))
+    return false;
+  shadowSize_ = shadowMapSize;
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+               GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (!complete) return false;
+
+  glGenVertexArrays(1, &dynVao_);
+  glGenBuffers(1, &dynVbo_);
+  glBindVertexArray(dynVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  const GLsizei stride = kSpriteFloats * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glBindVertexArray(0);
+  return true;
+}
+
+Matrix4x4 GlScenePass::FitShadow(const Camera& camera, Vector3 lightDir) const {
+  // Cover the part of the world the camera looks at: around where its view meets the ground.
+  const Transform& ct = camera.transform();
+  Vector3 fwd = ct.Forward(), pos = ct.Position();
+  float d = 20.0f;
+  if (fwd.y < -0.05f) d = mathf::Clamp(-pos.y / fwd.y, 2.0f, 60.0f);
+  Vector3 center = pos + fwd * d;
+  float halfH = camera.orthographic
+                    ? camera.orthographicSize
+                    : d * std::tan(mathf::Clamp(camera.fieldOfView, 1.0f, 170.0f) * kDeg2Rad * 0.5f);
+  float radius = mathf::Clamp(std::max(halfH, halfH * camera.Aspect()) * 1.5f, 8.0f, 60.0f);
+  Quaternion rot =
+      Quaternion::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
+  Quaternion inv = Quaternion::Inverse(rot);
+  Vector3 lc = inv * center;
+  // Snap to whole shadow texels so the map does not shimmer as the camera moves.
+  float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+  lc.x = std::floor(lc.x / texel) * texel;
+  lc.y = std::floor(lc.y / texel) * texel;
+  constexpr float kDepth = 150.0f;
+  Matrix4x4 view = Matrix4x4::Translate(-Vector3(lc.x, lc.y, lc.z - kDepth)) * Matrix4x4::Rotate(inv);
+  return Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.0f, 2.0f * kDepth) * view;
+}
+
+void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width, int height,
+                       FrameStats& stats) {
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundTarget_);
+  glViewport(0, 0, width, height);
+  Color bg = camera ? camera->backgroundColor : Color(0.1f, 0.1f, 0.12f, 1);
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera) return;
+
+  Matrix4x4 view = camera->WorldToCameraMatrix();
+  viewProj_ = camera->ProjectionMatrix() * view;
+  cameraPos_ = camera->transform().Position();
+
+  drawItems_.clear();
+  for (const Renderer* r : items.meshes) {
+    const Mesh* mesh = r->DrawnMesh();
+    if (!mesh) continue;
+    const GlMeshCache::Entry* entry = meshes_.Get(*mesh);
+    if (!entry) continue;
+    Matrix4x4 model = ModelOf(*r);
+    if (!Finite(model)) continue;
+    Vector3 c = model.MultiplyPoint3x4(mesh->Bounds().center);
+    float depth = view.MultiplyPoint3x4(c).z;
+    bool transparent = r->DrawnMaterial().color().a < 0.999f;
+    drawItems_.push_back({r, entry, model, depth, transparent});
+  }
+
+  const Light* light = items.light;
+  Vector3 lightDir =
+      light ? light->transform().Forward().Normalized() : Vector3(0.3f, -0.8f, 0.5f).Normalized();
+  shadowsOn_ = light && light->shadows != LightShadows::None;
+  if (shadowsOn_) {
+    lightViewProj_ = FitShadow(*camera, lightDir);
+    DrawShadows(drawItems_, stats);
+    glViewport(0, 0, width, height);
+  }
+
+  lit_.Use();
+  lit_.Set("uViewProj", viewProj_);
+  lit_.Set("uLightViewProj", lightViewProj_);
+  Color lc = light ? light->color * light->intensity : Color(0.6f, 0.6f, 0.6f);
+  lit_.Set("uLightDir", lightDir);
+  lit_.Set("uLightColor", Vector3(lc.r, lc.g, lc.b) * 0.75f);
+  lit_.Set("uSky", Vector3(0.52f, 0.55f, 0.62f));
+  lit_.Set("uGround", Vector3(0.30f, 0.28f, 0.26f));
+  lit_.Set("uShadowStrength", light ? mathf::Clamp01(light->shadowStrength) : 0.0f);
+  lit_.Set("uTexel", 1.0f / static_cast<float>(shadowSize_));
+  lit_.Set("uShadowMap", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  DrawMeshes(drawItems_, false, stats);
+
+  // Transparent meshes back to front, blended, without depth writes.
+  std::stable_sort(drawItems_.begin(), drawItems_.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawMeshes(drawItems_, true, stats);
+
+  glDisable(GL_CULL_FACE);
+  DrawBillboards(*camera, items, stats);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CW);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlScenePass::DrawShadows(const std::vector<DrawItem>& items, FrameStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);  // thin and open meshes cast from both sides
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  depth_.Use();
+  depth_.Set("uLightViewProj", lightViewProj_);
+  for (const DrawItem& d : items) {
+    if (!d.renderer->castShadows || d.transparent) continue;
+    depth_.Set("uModel", d.model);
+    glBindVertexArray(d.mesh->vao);
+    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  // Back to the frame's target: the caller's framebuffer is the one bound before the pass.
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundTarget_));
+}
+
+void GlScenePass::DrawMeshes(const std::vector<DrawItem>& items, bool transparent, FrameStats& stats) {
+  float normal[9];
+  for (const DrawItem& d : items) {
+    if (d.transparent != transparent) continue;
+    const Material& m = d.renderer->DrawnMaterial();
+    lit_.Set("uModel", d.model);
+    NormalMatrix(d.model, normal);
+    lit_.SetMatrix3("uNormalMat", normal);
+    lit_.Set("uColor", m.color());
+    Color e = m.IsKeywordEnabled("_EMISSION") && m.HasProperty("_EmissionColor")
+                  ? m.GetColor("_EmissionColor")
+                  : Color::Black();
+    lit_.Set("uEmission", Vector3(e.r, e.g, e.b));
+    lit_.Set("uUnlit", m.Shader() == "Unlit" ? 1 : 0);
+    lit_.Set("uShadows", shadowsOn_ && d.renderer->receiveShadows ? 1 : 0);
+    glFrontFace(Determinant3(d.model) < 0 ? GL_CCW : GL_CW);
+    glBindVertexArray(d.mesh->vao);
+    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += d.mesh->indexCount / 3;
+  }
+  glBindVertexArray(0);
+}
+
+void GlScenePass::DrawBillboards(const Camera& camera, const SceneItems& items, FrameStats& stats) {
+  const Quaternion rot = camera.transform().Rotation();
+  const Vector3 right = rot * Vector3::Right(), up = rot * Vector3::Up();
+  sprite_.Use();
+  sprite_.Set("uViewProj", viewProj_);
+
+  auto push = [this](Vector3 p, float u, float v, Color c) {
+    dyn_.insert(dyn_.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+  };
+
+  // Trails: a strip facing the camera, widest and most opaque at the newest point.
+  dyn_.clear();
+  for (const TrailRenderer* trail : items.trails) {
+    const auto& pts = trail->Points();
+    if (pts.size() < 2) continue;
+    const Color tint = trail->DrawnMaterial().color();
+    const float life = trail->time > 0 ? trail->time : 1.0f;
+    auto edge = [&](size_t i, Vector3& left, Vector3& rightPt, Color& c) {
+      Vector3 prev = pts[i > 0 ? i - 1 : i].position, next = pts[i + 1 < pts.size() ? i + 1 : i].position;
+      Vector3 tangent = (next - prev).Normalized();
+      Vector3 side = Vector3::Cross(tangent, (cameraPos_ - pts[i].position).Normalized()).Normalized();
+      float t = mathf::Clamp01(1.0f - (trail->Now() - pts[i].birthTime) / life);
+      float w = mathf::LerpUnclamped(trail->endWidth, trail->startWidth, t) * 0.5f;
+      c = Color::LerpUnclamped(trail->endColor, trail->startColor, t) * tint;
+      left = pts[i].position - side * w;
+      rightPt = pts[i].position + side * w;
+    };
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      Vector3 l0, r0, l1, r1;
+      Color c0, c1;
+      edge(i, l0, r0, c0);
+      edge(i + 1, l1, r1, c1);
+      push(l0, 0, 0, c0);
+      push(r0, 1, 0, c0);
+      push(r1, 1, 1, c1);
+      push(l0, 0, 0, c0);
+      push(r1, 1, 1, c1);
+      push(l1, 0, 1, c1);
+    }
+  }
+  FlushDynamic(false, stats);
+
+  // Particles: round soft quads fading out over their life.
+  for (const ParticleSystem* ps : items.particles) {
+    for (const Particle& p : ps->Particles()) {
+      float h = p.size * 0.5f;
+      Color c = p.color;
+      c.a *= mathf::Clamp01(p.Remaining() * 2.0f);
+      Vector3 a = p.position - right * h - up * h, b = p.position + right * h - up * h;
+      Vector3 cc = p.position + right * h + up * h, d = p.position - right * h + up * h;
+      push(a, 0, 0, c);
+      push(b, 1, 0, c);
+      push(cc, 1, 1, c);
+      push(a, 0, 0, c);
+      push(cc, 1, 1, c);
+      push(d, 0, 1, c);
+    }
+  }
+  FlushDynamic(true, stats);
+}
+
+void GlScenePass::FlushDynamic(bool round, FrameStats& stats) {
+  if (dyn_.empty()) return;
+  sprite_.Set("uRound", round ? 1 : 0);
+  glBindVertexArray(dynVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dyn_.size() * sizeof(float)), dyn_.data(),
+               GL_STREAM_DRAW);
+  GLsizei count = static_cast<GLsizei>(dyn_.size() / kSpriteFloats);
+  glDrawArrays(GL_TRIANGLES, 0, count);
+  glBindVertexArray(0);
+  ++stats.drawCalls;
+  stats.triangles += count / 3;
+  dyn_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+// Draws the 3D world for one camera: a directional shadow map, lit meshes (opaque, then transparent back to
+// front), trails and particles. Draws into whatever framebuffer is bound.
+#include <vector>
+
+#include "platform/math/matrix4x4.h"
+#include "platform/render/gl/gl_mesh_cache.h"
+#include "platform/render/gl/gl_program.h"
+#include "platform/render/gl/scene_items.h"
+#include "platform/render/profiling_overlay.h"
+
+namespace platform {
+
+class Camera;
+
+class GlScenePass {
+ public:
+  GlScenePass() = default;
+  ~GlScenePass();
+  GlScenePass(const GlScenePass&) = delete;
+  GlScenePass& operator=(const GlScenePass&) = delete;
+
+  bool Init(int shadowMapSize = 1024);
+  // `camera` may be null: the frame is then cleared to a neutral colour only.
+  void Draw(const Camera* camera, const SceneItems& items, int width, int height, FrameStats& stats);
+  void EndFrame() { meshes_.EndFrame(); }
+
+ private:
+  struct DrawItem {
+    const Renderer* renderer;
+    const GlMeshCache::Entry* mesh;
+    Matrix4x4 model;
+    float depth;
+    bool transparent;
+  };
+  Matrix4x4 FitShadow(const Camera& camera, Vector3 lightDir) const;
+  void DrawShadows(const std::vector<DrawItem>& items, FrameStats& stats);
+  void DrawMeshes(const std::vector<DrawItem>& items, bool transparent, FrameStats& stats);
+  void DrawBillboards(const Camera& camera, const SceneItems& items, FrameStats& stats);
+  void FlushDynamic(bool round, FrameStats& stats);
+
+  GlProgram lit_, depth_, sprite_;
+  GlMeshCache meshes_;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  GLuint dynVao_ = 0, dynVbo_ = 0;
+  std::vector<float> dyn_;
+  std::vector<DrawItem> drawItems_;
+  Matrix4x4 viewProj_, lightViewProj_;
+  Vector3 cameraPos_;
+  bool shadowsOn_ = false;
+  GLint boundTarget_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#pragma once
+// Shared pieces of the player tests: in-memory preferences, a trace recorder, touch injection and stand-ins
+// for the capture manager, the capture zone, the ragdoll and the camera targets.
+#include <string>
+#include <vector>
+
+#include "game/player/i_camera_target_mover.h"
+#include "game/player/i_capture_manager.h"
+#include "game/player/i_capture_zone.h"
+#include "game/player/i_ragdoll.h"
+#include "game/player/player_types.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/trace.h"
+#include "platform/core/type_registry.h"
+#include "platform/input/input.h"
+#include "platform/prefs/memory_prefs_store.h"
+#include "platform/prefs/prefs.h"
+
+namespace game::player::testing {
+
+class PrefsGuard {
+ public:
+  PrefsGuard() { platform::Prefs::SetStore(&store); }
+  ~PrefsGuard() { platform::Prefs::SetStore(nullptr); }
+  PrefsGuard(const PrefsGuard&) = delete;
+  PrefsGuard& operator=(const PrefsGuard&) = delete;
+  platform::MemoryPrefsStore store;
+};
+
+class TraceRecorder {
+ public:
+  TraceRecorder() : id_(platform::Trace::AddSink([this](const platform::TraceRecord& r) { events.push_back(r.event); })) {}
+  ~TraceRecorder() { platform::Trace::RemoveSink(id_); }
+  TraceRecorder(const TraceRecorder&) = delete;
+  TraceRecorder& operator=(const TraceRecorder&) = delete;
+  // Only the player's own records.
+  std::vector<std::string> Player() const {
+    std::vector<std::string> out;
+    for (const auto& e : events)
+      if (e == "OnMoveStart" || e == "OnMoveEnd" || e == "OnPlayerDead" || e == "OnPlayerRevived") out.push_back(e);
+    return out;
+  }
+  std::vector<std::string> events;
+
+ private:
+  int id_;
+};
+
+inline void Touch(int finger, platform::TouchPhase phase, platform::Vector2 p) {
+  platform::Input::System().Enqueue(platform::TouchEvent(finger, phase, p));
+}
+
+struct FakeCapturable : ICapturableKind {
+  bool snatchAble = false, pushable = false, instant = false;
+  bool IsSnatchAble() const override { return snatchAble; }
+  bool IsPushable() const override { return pushable; }
+  bool InstantCapture() const override { return instant; }
+};
+
+class FakeCaptureManager : public platform::Component, public ICaptureManager {
+ public:
+  int held = 0;
+  platform::Event<ICapturableKind&> started, captured;
+  int CapturedObjectCount() const override { return held; }
+  int AddTargetCaptureStartListener(CaptureHandler h, const platform::Object* owner) override {
+    return started.Add(std::move(h), owner);
+  }
+  void RemoveTargetCaptureStartListener(int id) override { started.Remove(id); }
+  int AddTargetCapturedListener(CaptureHandler h, const platform::Object* owner) override {
+    return captured.Add(std::move(h), owner);
+  }
+  void RemoveTargetCapturedListener(int id) override { captured.Remove(id); }
+};
+
+class FakeCaptureZone : public platform::Component, public ICaptureZone {
+ public:
+  int deactivations = 0;
+  void DeactivateZone() override { ++deactivations; }
+};
+
+class FakeRagdoll : public platform::Component, public IRagdoll {
+ public:
+  std::vector<bool> states;
+  void SetRagDollState(bool state) override { states.push_back(state); }
+};
+
+class FakeCameraTarget : public platform::Component, public ICameraTargetMover {
+ public:
+  platform::Vector3 dir;
+  float angle = 0;
+  int calls = 0;
+  void UpdateLookAhead(platform::Vector3 d, float a) override {
+    dir = d;
+    angle = a;
+    ++calls;
+  }
+};
+
+inline void RegisterTestTypes() {
+  RegisterTypes();
+  auto& r = platform::TypeRegistry::Global();
+  r.Add<FakeCaptureManager>("FakeCaptureManager");
+  r.Add<FakeCaptureZone>("FakeCaptureZone");
+  r.Add<FakeRagdoll>("FakeRagdoll");
+  r.Add<FakeCameraTarget>("FakeCameraTarget");
+}
+
+}  // namespace game::player::testing

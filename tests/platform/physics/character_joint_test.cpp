@@ -1,0 +1,86 @@
+#include "platform/physics/character_joint.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/physics/physics_test_util.h"
+
+namespace {
+using namespace platform;
+using tether::testing::MakeBox;
+using tether::testing::PhysicsFixture;
+
+// A 1 m bar hanging from a world anchor at its top end (the origin).
+CharacterJoint* Hang(Vector3 anchorWorld) {
+  GameObject* bar = MakeBox("Bar", anchorWorld - Vector3(0, 0.5f, 0), Vector3(0.2f, 1, 0.2f), true);
+  auto* joint = bar->AddComponent<CharacterJoint>();
+  joint->anchor = Vector3(0, 0.5f, 0);
+  joint->axis = Vector3::Up();
+  joint->swingAxis = Vector3::Right();
+  return joint;
+}
+
+float AnchorError(const CharacterJoint* j, Vector3 anchorWorld) {
+  return (j->transform().TransformPoint(j->anchor) - anchorWorld).Magnitude();
+}
+
+TEST(CharacterJointTest, HoldsItsBodyAtTheAnchorWithinTheSwingCone) {
+  PhysicsFixture ctx;
+  CharacterJoint* joint = Hang(Vector3(0, 5, 0));
+  joint->swing1Limit = joint->swing2Limit = 30;
+  auto* rb = joint->GetComponent<Rigidbody>();
+  rb->AddForceAtPosition(Vector3(20, 0, 0), joint->transform().Position() - Vector3(0, 0.5f, 0), ForceMode::Impulse);
+  float maxSwing = 0, maxError = 0;
+  ctx.RunFor(2.0f, [&] {
+    maxError = std::max(maxError, AnchorError(joint, Vector3(0, 5, 0)));
+    maxSwing = std::max(maxSwing, Vector3::Angle(Vector3::Up(), joint->transform().Up()));
+  });
+  EXPECT_TRUE(joint->IsActive());
+  EXPECT_LT(maxError, 0.05f);
+  EXPECT_GT(maxSwing, 15.0f) << "it swung";
+  EXPECT_LT(maxSwing, 36.0f) << "but not past the cone";
+}
+
+TEST(CharacterJointTest, JoinsTwoBodiesAndLetsGoWhenOneLeaves) {
+  PhysicsFixture ctx;
+  GameObject* top = MakeBox("Top", Vector3(0, 5, 0), Vector3(0.2f, 1, 0.2f), true);
+  top->GetComponent<Rigidbody>()->isKinematic = true;
+  GameObject* low = MakeBox("Low", Vector3(0, 4, 0), Vector3(0.2f, 1, 0.2f), true);
+  auto* joint = low->AddComponent<CharacterJoint>();
+  joint->connectedBody = top->GetComponent<Rigidbody>();
+  joint->anchor = Vector3(0, 0.5f, 0);
+  ctx.RunFor(1.0f);
+  EXPECT_TRUE(joint->IsActive());
+  EXPECT_NEAR(low->transform().Position().y, 4.0f, 0.05f);
+  DestroyImmediate(top);
+  EXPECT_FALSE(joint->IsActive());
+  ctx.RunFor(0.5f);
+  EXPECT_LT(low->transform().Position().y, 3.0f) << "falls once its partner is gone";
+}
+
+TEST(CharacterJointTest, ProjectionKeepsAFastBodyWithinTheProjectionDistance) {
+  float errors[2];
+  for (int projection = 0; projection < 2; ++projection) {
+    PhysicsFixture ctx;
+    CharacterJoint* joint = Hang(Vector3(0, 5, 0));
+    joint->enableProjection = projection == 1;
+    joint->projectionDistance = 0.05f;
+    auto* rb = joint->GetComponent<Rigidbody>();
+    ctx.Step();
+    rb->SetVelocity(Vector3(0, -400, 0));  // yanked hard away from the anchor
+    ctx.Step();
+    errors[projection] = AnchorError(joint, Vector3(0, 5, 0));
+  }
+  EXPECT_GT(errors[0], 0.1f);
+  EXPECT_LE(errors[1], 0.05f + 1e-4f);
+}
+
+TEST(CharacterJointTest, WarnsWithoutABody) {
+  PhysicsFixture ctx;
+  GameObject* go = GameObject::Create("Loose");
+  auto* joint = go->AddComponent<CharacterJoint>();
+  ctx.Step(3);
+  EXPECT_FALSE(joint->IsActive());
+  EXPECT_TRUE(Log::Contains("CharacterJoint on 'Loose' needs an enabled Rigidbody", LogLevel::Warning));
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Trigger and contact callbacks: their sequence, their records, and what happens when callbacks change things.
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "tests/platform/physics/physics_test_util.h"
+
+namespace {
+using namespace platform;
+using tether::testing::Count;
+using tether::testing::MakeBox;
+using tether::testing::MakeGround;
+using tether::testing::MakeSphere;
+using tether::testing::PhysicsFixture;
+using tether::testing::Recorder;
+
+GameObject* MakeZone(Vector3 center, Vector3 size, std::vector<std::string>* log) {
+  GameObject* zone = MakeBox("Zone", center, size, false);
+  zone->GetComponent<BoxCollider>()->isTrigger = true;
+  zone->AddComponent<Recorder>()->log = log;
+  return zone;
+}
+
+TEST(ContactTrackerTest, BodyFallingThroughAZoneEntersStaysEveryStepAndExits) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  MakeZone(Vector3(0, 5, 0), Vector3(4, 2, 4), &log);
+  GameObject* ball = MakeSphere("Ball", Vector3(0, 8, 0), 0.25f, true);
+  ball->AddComponent<Recorder>()->log = &log;
+  std::vector<uint64_t> ballSteps;
+  ball->GetComponent<Recorder>()->onCall = [&](const std::string&, Collider*, const Collision*) {
+    ballSteps.push_back(ctx.Steps());
+  };
+
+  ctx.RunFor(2.0f);
+
+  // Exactly one enter, then a stay on every step, then one exit; the zone hears each before the ball.
+  std::vector<std::string> ballSide;
+  for (auto& e : log)
+    if (e.rfind("Ball:", 0) == 0) ballSide.push_back(e);
+  ASSERT_GE(ballSide.size(), 3u);
+  EXPECT_EQ(ballSide.front(), "Ball:TriggerEnter:Zone");
+  EXPECT_EQ(ballSide.back(), "Ball:TriggerExit:Zone");
+  for (size_t i = 1; i + 1 < ballSide.size(); ++i) EXPECT_EQ(ballSide[i], "Ball:TriggerStay:Zone");
+  for (size_t i = 1; i < ballSteps.size(); ++i) EXPECT_EQ(ballSteps[i], ballSteps[i - 1] + 1) << "one call per step";
+  EXPECT_EQ(log.size(), 2 * ballSide.size());
+  for (size_t i = 0; i < log.size(); i += 2) EXPECT_EQ(log[i].substr(0, 5), "Zone:");
+  EXPECT_EQ(Count(log, "Zone:TriggerEnter:Ball"), 1u);
+  EXPECT_EQ(Count(log, "Zone:TriggerExit:Ball"), 1u);
+}
+
+TEST(ContactTrackerTest, TriggerStaysReportSleepingBodies) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  MakeGround();
+  MakeZone(Vector3(0, 1, 0), Vector3(4, 2, 4), &log);
+  GameObject* box = MakeBox("Box", Vector3(0, 0.5f, 0), Vector3(1, 1, 1), true);
+  ctx.RunFor(4.0f);
+  ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+  log.clear();
+  ctx.Step(10);
+  EXPECT_EQ(Count(log, "Zone:TriggerStay:Box"), 10u);
+}
+
+TEST(ContactTrackerTest, ContactRecordCarriesImpulseNormalsAndRelativeVelocity) {
+  PhysicsFixture ctx;
+  GameObject* ground = MakeGround();
+  ground->AddComponent<Recorder>();
+  GameObject* box = MakeBox("Box", Vector3(0, 2, 0), Vector3(1, 1, 1), true, 2);
+  auto* rec = box->AddComponent<Recorder>();
+  std::vector<std::string> log;
+  rec->log = &log;
+
+  ctx.RunFor(1.2f);  // landed and settled, not yet asleep
+
+  ASSERT_FALSE(rec->collisions.empty());
+  EXPECT_EQ(log.front(), "Box:CollisionEnter:Ground");
+  const Collision& hit = rec->collisions.front();
+  EXPECT_EQ(hit.gameObject, ground);
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  // The ground's velocity minus the box's, which fell 1.5 m: about +5.4 m/s.
+  EXPECT_GT(hit.relativeVelocity.y, 4.8f);
+  EXPECT_LT(hit.relativeVelocity.y, 5.6f);
+  EXPECT_GT(hit.impulse.y, 0) << "the box is pushed up";
+  ASSERT_GT(hit.ContactCount(), 0);
+  for (const ContactPoint& p : hit.contacts) {
+    EXPECT_NEAR(p.normal.y, 1.0f, 1e-3f);  // from the ground towards the box
+    EXPECT_NEAR(p.point.y, 0.0f, 0.05f);
+    EXPECT_EQ(p.thisCollider, box->GetComponent<Collider>());
+  }
+  // Resting: each step's impulse carries the weight for one step.
+  const Collision& rest = rec->collisions.back();
+  EXPECT_NEAR(rest.impulse.y, 2 * 9.81f * 0.02f, 0.02f);
+  // The ground hears the same pair, mirrored.
+  const Collision& mirrored = ground->GetComponent<Recorder>()->collisions.back();
+  EXPECT_EQ(mirrored.gameObject, box);
+  EXPECT_EQ(mirrored.rigidbody, box->GetComponent<Rigidbody>());
+  EXPECT_NEAR(mirrored.impulse.y, -rest.impulse.y, 1e-6f);
+  EXPECT_NEAR(mirrored.contacts[0].normal.y, -1.0f, 1e-3f);
+  // Asleep, the pair still touches but nothing was solved in the step.
+  ctx.RunFor(3.0f);
+  ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+  EXPECT_EQ(log.back(), "Box:CollisionStay:Ground");
+  EXPECT_EQ(rec->collisions.back().impulse, Vector3::Zero());
+}
+
+TEST(ContactTrackerTest, ImpulseThresholdIsInclusiveOnlyWhenAsked) {
+  PhysicsFixture ctx;
+  MakeGround();
+  GameObject* box = MakeBox("Box", Vector3(0, 2, 0), Vector3(1, 1, 1), true);
+  auto* rec = box->AddComponent<Recorder>();
+  ctx.RunFor(1.0f);
+  ASSERT_FALSE(rec->collisions.empty());
+  const Collision& c = rec->collisions.front();
+  float m = c.impulse.Magnitude();
+  ASSERT_GT(m, 0.5f);
+  struct Case {
+    float threshold;
+    bool inclusive, passes;
+  };
+  const Case cases[] = {
+      {m, true, true},           {m, false, false}, {m * 0.99f, false, true},
+      {m * 1.01f, true, false},  {0, false, true},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(c.ImpulseExceeds(k.threshold, k.inclusive), k.passes) << k.threshold << " " << k.inclusive;
+}
+
+TEST(ContactTrackerTest, CallbacksReachTheBodyObjectOfAChildCollider) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  MakeGround();
+  GameObject* root = GameObject::Create("Crate");
+  root->transform().SetPosition(Vector3(0, 2, 0));
+  root->AddComponent<Rigidbody>();
+  root->AddComponent<Recorder>()->log = &log;
+  GameObject* part = GameObject::Create("Part", &root->transform());
+  part->transform().SetLocalPosition(Vector3(0, -0.25f, 0));
+  part->AddComponent<BoxCollider>()->size = Vector3(1, 0.5f, 1);
+  part->AddComponent<Recorder>()->log = &log;
+  ctx.RunFor(2.0f);
+  EXPECT_EQ(Count(log, "Part:CollisionEnter:Ground"), 1u);
+  EXPECT_EQ(Count(log, "Crate:CollisionEnter:Ground"), 1u);
+  EXPECT_EQ(part->GetComponent<Collider>()->AttachedRigidbody(), root->GetComponent<Rigidbody>());
+  EXPECT_NEAR(root->transform().Position().y, 0.5f, 0.02f);  // the part's bottom on the floor
+}
+
+TEST(ContactTrackerTest, ColliderDisabledInACallbackGetsNoExitAndVanishesFromQueries) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  GameObject* zone = MakeZone(Vector3(0, 5, 0), Vector3(4, 2, 4), &log);
+  GameObject* ball = MakeSphere("Ball", Vector3(0, 7, 0), 0.25f, true);
+  ball->AddComponent<Recorder>()->log = &log;
+  std::vector<Collider*> seenAfter;
+  bool queried = false;
+  zone->GetComponent<Recorder>()->onCall = [&](const std::string& hook, Collider* other, const Collision*) {
+    if (hook != "TriggerEnter") return;
+    other->SetEnabled(false);
+    seenAfter = Physics::OverlapSphere(other->transform().Position(), 0.5f);
+    queried = true;
+  };
+  ctx.RunFor(2.0f);
+  ASSERT_TRUE(queried);
+  EXPECT_EQ(seenAfter, std::vector<Collider*>{zone->GetComponent<Collider>()});
+  EXPECT_EQ(log, std::vector<std::string>{"Zone:TriggerEnter:Ball"}) << "the ball's own enter was dropped";
+  EXPECT_GT(ball->transform().Position().y, -100.0f);
+  EXPECT_LT(ball->transform().Position().y, 0.0f) << "the body kept falling without its collider";
+}
+
+TEST(ContactTrackerTest, DeactivatingOrDestroyingInACallbackEndsThePairSilently) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  MakeZone(Vector3(0, 5, 0), Vector3(4, 2, 4), &log);
+  GameObject* a = MakeSphere("A", Vector3(-1, 7, 0), 0.25f, true);
+  GameObject* b = MakeSphere("B", Vector3(1, 7, 0), 0.25f, true);
+  auto* ra = a->AddComponent<Recorder>();
+  auto* rb = b->AddComponent<Recorder>();
+  ra->log = rb->log = &log;
+  ra->onCall = [&](const std::string& hook, Collider*, const Collision*) {
+    if (hook == "TriggerStay") a->SetActive(false);
+  };
+  rb->onCall = [&](const std::string& hook, Collider*, const Collision*) {
+    if (hook == "TriggerStay") DestroyImmediate(b);
+  };
+  ctx.RunFor(2.0f);
+  EXPECT_EQ(Count(log, "A:TriggerStay:Zone"), 1u);
+  EXPECT_EQ(Count(log, "B:TriggerStay:Zone"), 1u);
+  EXPECT_EQ(Count(log, "Zone:TriggerExit:A"), 0u);
+  EXPECT_EQ(Count(log, "Zone:TriggerExit:B"), 0u);
+  EXPECT_EQ(Count(log, "A:TriggerExit:Zone"), 0u);
+  // Reactivated, A is a new arrival.
+  a->transform().SetPosition(Vector3(-1, 5, 0));
+  a->GetComponent<Rigidbody>()->useGravity = false;
+  a->SetActive(true);
+  ctx.Step(2);
+  EXPECT_EQ(Count(log, "Zone:TriggerEnter:A"), 2u);
+}
+
+TEST(ContactTrackerTest, TurningATriggerSolidEndsItsOverlapsAndStartsContacts) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  GameObject* floor = MakeBox("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10), false);
+  floor->GetComponent<Collider>()->SetTrigger(true);
+  floor->AddComponent<Recorder>()->log = &log;
+  GameObject* box = MakeBox("Box", Vector3(0, 0.4f, 0), Vector3(1, 1, 1), true);
+  box->GetComponent<Rigidbody>()->useGravity = false;
+  box->GetComponent<Rigidbody>()->SetVelocity(Vector3(0, -0.5f, 0));
+  ctx.Step(3);
+  EXPECT_EQ(Count(log, "Floor:TriggerEnter:Box"), 1u);
+  floor->GetComponent<Collider>()->SetTrigger(false);
+  box->GetComponent<Rigidbody>()->useGravity = true;
+  ctx.Step(30);
+  EXPECT_EQ(Count(log, "Floor:TriggerExit:Box"), 0u);
+  EXPECT_GE(Count(log, "Floor:CollisionEnter:Box"), 1u);
+  EXPECT_NEAR(box->transform().Position().y, 0.5f, 0.05f);  // pushed out and resting
+}
+
+TEST(ContactTrackerTest, LayerMatrixSeparatesAndRejoinsAtOnce) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  GameObject* ground = MakeGround();
+  ground->SetLayer(3);
+  GameObject* box = MakeBox("Box", Vector3(0, 0.5f, 0), Vector3(1, 1, 1), true);
+  box->SetLayer(5);
+  box->AddComponent<Recorder>()->log = &log;
+  ctx.Step(5);
+  EXPECT_EQ(Count(log, "Box:CollisionEnter:Ground"), 1u);
+  Physics::IgnoreLayerCollision(3, 5);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(5, 3));
+  ctx.Step(20);
+  EXPECT_EQ(Count(log, "Box:CollisionExit:Ground"), 1u);
+  EXPECT_LT(box->transform().Position().y, 0.0f) << "falls through the floor it no longer meets";
+}
+
+TEST(ContactTrackerTest, CallbacksComeInColliderCreationOrder) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  // Created in the order C, A, B; laid out so that their positions suggest another order.
+  GameObject* c = MakeSphere("C", Vector3(3, 5, 0), 0.25f, true);
+  GameObject* a = MakeSphere("A", Vector3(-3, 5, 0), 0.25f, true);
+  GameObject* b = MakeSphere("B", Vector3(0, 5, 0), 0.25f, true);
+  for (GameObject* g : {a, b, c}) g->GetComponent<Rigidbody>()->useGravity = false;
+  GameObject* zone = MakeBox("Zone", Vector3(0, 5, 0), Vector3(10, 2, 2), false);
+  zone->GetComponent<Collider>()->isTrigger = true;
+  zone->AddComponent<Recorder>()->log = &log;
+  ctx.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"Zone:TriggerEnter:C", "Zone:TriggerEnter:A", "Zone:TriggerEnter:B"}));
+}
+
+}  // namespace

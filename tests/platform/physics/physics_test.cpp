@@ -1,0 +1,222 @@
+// Queries: rays, sphere casts, overlaps and penetration, with masks, triggers and a stable order.
+#include "platform/physics/physics.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "tests/platform/physics/physics_test_util.h"
+
+namespace {
+using namespace platform;
+using tether::testing::MakeBox;
+using tether::testing::MakeGround;
+using tether::testing::MakeSphere;
+using tether::testing::PhysicsFixture;
+
+TEST(PhysicsTest, RaycastRespectsLayerMasksAndTheTriggerOption) {
+  PhysicsFixture ctx;
+  // Looking down from above: a trigger on top, a layer-8 slab below it, the ground at the bottom.
+  GameObject* trigger = MakeBox("Trigger", Vector3(0, 6, 0), Vector3(2, 1, 2), false);
+  trigger->GetComponent<Collider>()->isTrigger = true;
+  GameObject* slab = MakeBox("Slab", Vector3(0, 3, 0), Vector3(2, 1, 2), false);
+  slab->SetLayer(8);
+  MakeGround();
+
+  struct Case {
+    int mask;
+    QueryTriggerInteraction triggers;
+    bool globalHitsTriggers;
+    const char* expected;
+    float distance;
+  };
+  const Case cases[] = {
+      {Physics::kAllLayers, QueryTriggerInteraction::UseGlobal, true, "Trigger", 3.5f},
+      {Physics::kAllLayers, QueryTriggerInteraction::UseGlobal, false, "Slab", 6.5f},
+      {Physics::kAllLayers, QueryTriggerInteraction::Ignore, true, "Slab", 6.5f},
+      {Physics::kAllLayers, QueryTriggerInteraction::Collide, false, "Trigger", 3.5f},
+      {~(1 << 8), QueryTriggerInteraction::Ignore, true, "Ground", 10.0f},
+      {1 << 8, QueryTriggerInteraction::Collide, true, "Slab", 6.5f},
+      {1 << 4, QueryTriggerInteraction::Collide, true, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    Physics::SetQueriesHitTriggers(c.globalHitsTriggers);
+    RaycastHit hit;
+    bool any = Physics::Raycast(Vector3(0, 10, 0), Vector3::Down(), hit, Physics::kInfinity, c.mask, c.triggers);
+    ASSERT_EQ(any, c.expected != nullptr) << c.mask;
+    if (!any) continue;
+    EXPECT_EQ(hit.collider->gameObject().Name(), c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.y, 10 - c.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+    EXPECT_EQ(hit.transform, &hit.collider->transform());
+  }
+}
+
+TEST(PhysicsTest, RaysMayBeUnlimitedOrShort) {
+  PhysicsFixture ctx;
+  MakeBox("Far", Vector3(0, 0, 5000), Vector3(2, 2, 2), false);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3::Zero(), Vector3(0, 0, 3), hit));
+  EXPECT_NEAR(hit.distance, 4999.0f, 0.01f);
+  EXPECT_FALSE(Physics::Raycast(Vector3::Zero(), Vector3::Forward(), 4998.0f));
+  EXPECT_TRUE(Physics::Raycast(Vector3::Zero(), Vector3::Forward(), 4999.5f));
+  EXPECT_FALSE(Physics::Raycast(Vector3::Zero(), Vector3::Back()));
+  EXPECT_FALSE(Physics::Raycast(Vector3::Zero(), Vector3::Zero())) << "no direction";
+}
+
+TEST(PhysicsTest, RaycastReportsTheBodyOfACompoundPart) {
+  PhysicsFixture ctx;
+  GameObject* root = GameObject::Create("Cart");
+  root->AddComponent<Rigidbody>()->isKinematic = true;
+  GameObject* left = GameObject::Create("Left", &root->transform());
+  left->transform().SetLocalPosition(Vector3(-2, 0, 0));
+  left->AddComponent<BoxCollider>();
+  GameObject* right = GameObject::Create("Right", &root->transform());
+  right->transform().SetLocalPosition(Vector3(2, 0, 0));
+  right->AddComponent<SphereCollider>();
+  right->SetLayer(9);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(2, 5, 0), Vector3::Down(), hit));
+  EXPECT_EQ(hit.collider, right->GetComponent<Collider>());
+  EXPECT_EQ(hit.rigidbody, root->GetComponent<Rigidbody>());
+  EXPECT_EQ(hit.transform, &root->transform());
+  // The mask applies to each part, not to the body as a whole.
+  EXPECT_FALSE(Physics::Raycast(Vector3(2, 5, 0), Vector3::Down(), 100, ~(1 << 9)));
+  EXPECT_TRUE(Physics::Raycast(Vector3(-2, 5, 0), Vector3::Down(), 100, ~(1 << 9)));
+}
+
+TEST(PhysicsTest, OverlapResultsComeInCreationOrderAndTheBufferCapsThem) {
+  PhysicsFixture ctx;
+  // Created in a shuffled spatial order.
+  const float xs[] = {3, -2, 0.5f, -4, 1.5f, -0.5f, 4, -3};
+  std::vector<Collider*> created;
+  for (float x : xs) created.push_back(MakeSphere("S" + std::to_string(x), Vector3(x, 0, 0), 0.4f, false)
+                                           ->GetComponent<Collider>());
+  MakeSphere("FarAway", Vector3(0, 50, 0), 0.4f, false);
+  std::vector<Collider*> found = Physics::OverlapSphere(Vector3::Zero(), 5);
+  EXPECT_EQ(found, created);
+
+  Collider* buffer[3] = {};
+  EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3::Zero(), 5, buffer, 3), 3);
+  EXPECT_EQ(std::vector<Collider*>(buffer, buffer + 3), std::vector<Collider*>(created.begin(), created.begin() + 3));
+  EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3::Zero(), 5, buffer, 0), 0);
+  // Touching counts; a gap does not.
+  EXPECT_EQ(Physics::OverlapSphere(Vector3(0.5f, 0.9f, 0), 0.5f).size(), 1u);
+  EXPECT_TRUE(Physics::OverlapSphere(Vector3(0.5f, 0.95f, 0), 0.5f).empty());
+}
+
+TEST(PhysicsTest, QueriesSeeChangesWrittenByCodeAtOnce) {
+  PhysicsFixture ctx;
+  GameObject* box = MakeBox("Box", Vector3::Zero(), Vector3(1, 1, 1), false);
+  GameObject* mover = MakeBox("Mover", Vector3(10, 0, 0), Vector3(1, 1, 1), true);
+  mover->GetComponent<Rigidbody>()->isKinematic = true;
+  ctx.Step();
+  auto hitName = [](Vector3 origin) {
+    RaycastHit hit;
+    return Physics::Raycast(origin, Vector3::Down(), hit) ? hit.collider->gameObject().Name() : std::string();
+  };
+  EXPECT_EQ(hitName(Vector3(0, 5, 0)), "Box");
+  // Moved, rescaled, relayered, disabled: each visible to the very next query.
+  box->transform().SetPosition(Vector3(0, 0, 20));
+  EXPECT_EQ(hitName(Vector3(0, 5, 0)), "");
+  EXPECT_EQ(hitName(Vector3(0, 5, 20)), "Box");
+  mover->transform().SetPosition(Vector3(0, 0, -20));
+  EXPECT_EQ(hitName(Vector3(0, 5, -20)), "Mover");
+  box->SetLayer(7);
+  EXPECT_FALSE(Physics::Raycast(Vector3(0, 5, 20), Vector3::Down(), 100, ~(1 << 7)));
+  box->GetComponent<BoxCollider>()->size = Vector3(1, 1, 10);
+  EXPECT_EQ(hitName(Vector3(0, 5, 24)), "Box");
+  box->transform().SetLocalScale(Vector3(1, 0, 1));
+  EXPECT_EQ(hitName(Vector3(0, 5, 20)), "") << "a zero scale overlaps nothing";
+  EXPECT_TRUE(Physics::OverlapSphere(Vector3(0, 0, 20), 2).empty());
+  box->transform().SetLocalScale(Vector3::One());
+  EXPECT_EQ(hitName(Vector3(0, 5, 20)), "Box");
+  box->GetComponent<Collider>()->SetEnabled(false);
+  EXPECT_EQ(hitName(Vector3(0, 5, 20)), "");
+}
+
+TEST(PhysicsTest, SphereCastFindsTheFirstThingInItsPath) {
+  PhysicsFixture ctx;
+  MakeBox("Wall", Vector3(0, 0, 10), Vector3(4, 4, 1), false);
+  MakeBox("Behind", Vector3(0, 0, 20), Vector3(4, 4, 1), false);
+  MakeSphere("Start", Vector3::Zero(), 1, false);  // overlapped at the start: not a hit
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::SphereCast(Vector3::Zero(), 0.5f, Vector3::Forward(), hit));
+  EXPECT_EQ(hit.collider->gameObject().Name(), "Wall");
+  EXPECT_NEAR(hit.distance, 9.0f, 0.01f);
+  EXPECT_NEAR(hit.point.z, 9.5f, 0.01f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  // Passing beside the wall, a ray misses where the sphere does not.
+  EXPECT_FALSE(Physics::Raycast(Vector3(2.3f, 0, 0), Vector3::Forward(), 15));
+  EXPECT_TRUE(Physics::SphereCast(Vector3(2.3f, 0, 0), 0.5f, Vector3::Forward(), hit, 15));
+  EXPECT_FALSE(Physics::SphereCast(Vector3::Zero(), 0.5f, Vector3::Forward(), hit, 8));
+}
+
+TEST(PhysicsTest, PenetrationMovesTheFirstColliderOutOfTheSecond) {
+  PhysicsFixture ctx;
+  GameObject* a = MakeBox("A", Vector3::Zero(), Vector3(1, 1, 1), false);
+  GameObject* b = MakeSphere("B", Vector3::Zero(), 0.5f, false);
+  b->GetComponent<Collider>()->SetEnabled(false);  // works outside the world too
+  Vector3 dir;
+  float dist = 0;
+  ASSERT_TRUE(Physics::ComputePenetration(*a->GetComponent<Collider>(), Vector3(-0.75f, 0, 0), Quaternion::Identity(),
+                                          *b->GetComponent<Collider>(), Vector3::Zero(), Quaternion::Identity(), dir,
+                                          dist));
+  EXPECT_NEAR(dir.x, -1.0f, 1e-3f);
+  EXPECT_NEAR(dist, 0.25f, 1e-3f);
+  EXPECT_FALSE(Physics::ComputePenetration(*a->GetComponent<Collider>(), Vector3(-1.5f, 0, 0),
+                                           Quaternion::Identity(), *b->GetComponent<Collider>(), Vector3::Zero(),
+                                           Quaternion::Identity(), dir, dist));
+  EXPECT_EQ(dist, 0.0f);
+}
+
+TEST(PhysicsTest, MeshCollidersAreHitAndBadMeshesReported) {
+  PhysicsFixture ctx;
+  GameObject* floor = GameObject::Create("MeshFloor");
+  auto* mesh = floor->AddComponent<MeshCollider>();
+  mesh->SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
+  floor->transform().SetPosition(Vector3(0, 1, 0));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(1, 5, 1), Vector3::Down(), hit));
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
+  GameObject* ball = MakeSphere("Ball", Vector3(0, 3, 0), 0.5f, true);
+  ctx.RunFor(2);
+  EXPECT_NEAR(ball->transform().Position().y, 1.5f, 0.03f);
+
+  mesh->SetMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 2});
+  EXPECT_FALSE(Physics::Raycast(Vector3(3, 5, 3), Vector3::Down()));
+  EXPECT_TRUE(Log::Contains("MeshCollider on 'MeshFloor', field 'triangles'", LogLevel::Error));
+}
+
+TEST(PhysicsTest, BoundsAndClosestPoints) {
+  PhysicsFixture ctx;
+  GameObject* box = MakeBox("Box", Vector3(1, 2, 3), Vector3(2, 2, 2), false);
+  box->transform().SetRotation(Quaternion::Euler(0, 45, 0));
+  Collider* c = box->GetComponent<Collider>();
+  Bounds b = c->Bounds();
+  EXPECT_NEAR(b.extents.x, std::sqrt(2.0f), 1e-4f);
+  EXPECT_NEAR(b.extents.y, 1.0f, 1e-4f);
+  EXPECT_EQ(b.center, Vector3(1, 2, 3));
+  EXPECT_TRUE(b.Contains(Vector3(1, 2.9f, 3)));
+  EXPECT_EQ(b.ClosestPoint(Vector3(1, 10, 3)), Vector3(1, 3, 3));
+  // The shape's nearest point is on the rotated box, not on its bounds.
+  Vector3 p = c->ClosestPoint(Vector3(10, 2, 3));
+  EXPECT_NEAR(p.x, 1 + std::sqrt(2.0f), 1e-4f);
+  EXPECT_EQ(c->ClosestPoint(Vector3(1, 2, 3)), Vector3(1, 2, 3)) << "inside: the point itself";
+
+  GameObject* pill = GameObject::Create("Pill");
+  auto* capsule = pill->AddComponent<CapsuleCollider>();
+  capsule->direction = 0;
+  capsule->height = 4;
+  capsule->radius = 0.5f;
+  Bounds pb = capsule->Bounds();
+  EXPECT_NEAR(pb.extents.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(pb.extents.y, 0.5f, 1e-5f);
+  EXPECT_NEAR(capsule->ClosestPoint(Vector3(0, 5, 0)).y, 0.5f, 1e-5f);
+  EXPECT_NEAR(capsule->ClosestPoint(Vector3(5, 0, 0)).x, 2.0f, 1e-5f);
+  capsule->SetEnabled(false);
+  EXPECT_EQ(capsule->Bounds().extents, Vector3::Zero());
+}
+
+}  // namespace

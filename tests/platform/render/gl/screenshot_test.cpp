@@ -1,0 +1,265 @@
+// Renders a tiny scene offscreen through the real SDL + OpenGL path and checks the picture.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/input/screen.h"
+#include "platform/render/camera.h"
+#include "platform/render/create_primitive.h"
+#include "platform/render/gl/desktop_app.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/post_process_volume.h"
+#include "platform/render/profiling_overlay.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_types.h"
+
+// Mesa and SDL leave driver allocations behind at exit that are not ours.
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=0";
+}
+
+namespace platform {
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  // Bottom-left origin, as screen points are.
+  const unsigned char* At(int x, int y) const {
+    return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+  }
+};
+
+bool Load(const std::string& path, Picture& out) {
+  int n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
+  if (!data) return false;
+  out.rgba.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
+  stbi_image_free(data);
+  return true;
+}
+
+// Averages a small square so one odd pixel (an edge, a shadow texel) does not decide.
+Color Sample(const Picture& p, Vector3 screen) {
+  int cx = static_cast<int>(screen.x), cy = static_cast<int>(screen.y);
+  float r = 0, g = 0, b = 0;
+  int n = 0;
+  for (int y = cy - 2; y <= cy + 2; ++y)
+    for (int x = cx - 2; x <= cx + 2; ++x) {
+      if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
+      const unsigned char* px = p.At(x, y);
+      r += px[0];
+      g += px[1];
+      b += px[2];
+      ++n;
+    }
+  return n ? Color(r / n / 255, g / n / 255, b / n / 255) : Color::Black();
+}
+
+std::string Describe(Color c) {
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+class ScreenshotTest : public ::testing::Test {
+ protected:
+  ScreenshotTest() {
+    RegisterRenderTypes();
+    RegisterUiTypes();
+    // TETHER_SCREENSHOT_DIR keeps the pictures for a look.
+    const char* keep = std::getenv("TETHER_SCREENSHOT_DIR");
+    keep_ = keep && *keep;
+    dir = keep_
+              ? std::filesystem::path(keep)
+              : std::filesystem::temp_directory_path() / ("tether_screenshot_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  ~ScreenshotTest() override {
+    if (!keep_) std::filesystem::remove_all(dir);
+  }
+  bool keep_ = false;
+
+  void BuildScene() {
+    GameObject* ground = CreatePrimitive(PrimitiveType::Plane, "Ground");
+    ground->GetComponent<MeshRenderer>()->Material().SetColor(Color(0.2f, 0.7f, 0.25f));
+    player = CreatePrimitive(PrimitiveType::Capsule, "Player");
+    player->transform().SetPosition({0, 1, 0});
+    player->GetComponent<MeshRenderer>()->Material().SetColor(Color(0.85f, 0.15f, 0.1f));
+
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    camera = camGo->AddComponent<Camera>();
+    camera->backgroundColor = Color(0.1f, 0.1f, 0.35f);
+    camGo->transform().SetPosition({0, 6, -9});
+    camGo->transform().LookAt({0, 0.5f, 0});
+
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>();
+    sun->transform().SetEulerAngles({50, -30, 0});
+
+    GameObject* sparks = GameObject::Create("Sparks");
+    sparks->transform().SetPosition({3, 0.5f, 0});
+    sparks->AddComponent<ParticleSystem>()->startColor = Color(1, 0.9f, 0.2f);
+
+    GameObject* canvasGo = GameObject::Create("Canvas");
+    canvasGo->AddComponent<RectTransform>();
+    canvasGo->AddComponent<Canvas>();
+    GameObject* buttonGo = GameObject::Create("Play", &canvasGo->transform());
+    auto* rt = buttonGo->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 0};
+    rt->anchoredPosition = {0, 120};
+    rt->sizeDelta = {300, 90};
+    buttonGo->AddComponent<Image>()->color = Color(0.95f, 0.75f, 0.1f);
+    buttonGo->AddComponent<Button>();
+    GameObject* labelGo = GameObject::Create("Label", &buttonGo->transform());
+    auto* lrt = labelGo->AddComponent<RectTransform>();
+    lrt->anchorMin = Vector2::Zero();
+    lrt->anchorMax = Vector2::One();
+    lrt->sizeDelta = Vector2::Zero();
+    auto* label = labelGo->AddComponent<Text>();
+    label->text = "PLAY";
+    label->fontSize = 48;
+    label->alignment = TextAnchor::MiddleCenter;
+    label->color = Color::Black();
+  }
+
+  Engine engine;
+  std::filesystem::path dir;
+  GameObject* player = nullptr;
+  Camera* camera = nullptr;
+};
+
+TEST_F(ScreenshotTest, GroundPlayerAndButtonShowWhereTheyShould) {
+  BuildScene();
+  DesktopOptions options;
+  options.offscreen = true;
+  options.frameLimit = 4;
+  options.screenshotPath = (dir / "frame.png").string();
+  options.profilingOverlay = true;
+  int frames = 0;
+  options.afterFrame = [&](DesktopFrame& f) {
+    EXPECT_FLOAT_EQ(f.delta, 1.0f / 60.0f);
+    ++frames;
+  };
+  ASSERT_EQ(RunDesktop(engine, options), 0);
+  EXPECT_EQ(frames, 4);
+  EXPECT_EQ(Screen::Width(), 540);
+  EXPECT_EQ(Screen::Height(), 960);
+  EXPECT_GT(ProfilingOverlay::Stats().drawCalls, 3);
+
+  Picture pic;
+  ASSERT_TRUE(Load(options.screenshotPath, pic));
+  ASSERT_EQ(pic.width, 540);
+  ASSERT_EQ(pic.height, 960);
+
+  // Not blank: many distinct colours.
+  std::vector<uint32_t> seen;
+  for (size_t i = 0; i < pic.rgba.size(); i += 4 * 97)
+    seen.push_back(pic.rgba[i] << 16 | pic.rgba[i + 1] << 8 | pic.rgba[i + 2]);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 20);
+
+  const Color body = Sample(pic, camera->WorldToScreenPoint({0, 1, 0}));
+  EXPECT_GT(body.r, 0.3f) << Describe(body);
+  EXPECT_GT(body.r, body.g * 2) << Describe(body);
+  EXPECT_GT(body.r, body.b * 2) << Describe(body);
+
+  const Color ground = Sample(pic, camera->WorldToScreenPoint({-3, 0, 2.5f}));
+  EXPECT_GT(ground.g, 0.25f) << Describe(ground);
+  EXPECT_GT(ground.g, ground.r * 1.5f) << Describe(ground);
+  EXPECT_GT(ground.g, ground.b * 1.5f) << Describe(ground);
+
+  const Color sky = Sample(pic, {270, 950, 0});
+  EXPECT_GT(sky.b, sky.g) << Describe(sky);  // the camera's background above the horizon
+
+  // The button's face, to the left of its label.
+  const Color button = Sample(pic, {270 - 120, 120, 0});
+  EXPECT_NEAR(button.r, 0.95f, 0.03f) << Describe(button);
+  EXPECT_NEAR(button.g, 0.75f, 0.03f) << Describe(button);
+  EXPECT_NEAR(button.b, 0.1f, 0.03f) << Describe(button);
+  // The label draws dark pixels somewhere in the middle of the button.
+  int dark = 0;
+  for (int y = 100; y < 140; ++y)
+    for (int x = 200; x < 340; ++x) dark += pic.At(x, y)[0] < 80;
+  EXPECT_GT(dark, 50);
+}
+
+// One frame of an unlit white bar near the left edge, a cloud of particles and a post-processing volume.
+Picture RenderEffects(const std::filesystem::path& file, float fringeWeight) {
+  Engine engine;
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->SetTag("MainCamera");
+  Camera* cam = camGo->AddComponent<Camera>();
+  cam->backgroundColor = Color::Black();
+  cam->orthographic = true;
+  cam->orthographicSize = 5;
+  GameObject* bar = CreatePrimitive(PrimitiveType::Cube, "Bar");
+  bar->transform().SetPosition({-2.2f, 0, 5});
+  bar->transform().SetLocalScale({0.3f, 6, 0.3f});
+  Material& white = bar->GetComponent<MeshRenderer>()->Material();
+  white.SetShader("Unlit");
+  white.SetColor(Color::White());
+  GameObject* cloud = GameObject::Create("Cloud");
+  cloud->transform().SetPosition({1.5f, 0, 4});
+  auto* ps = cloud->AddComponent<ParticleSystem>();
+  ps->startSpeed = 0;
+  ps->startSize = 1.5f;
+  ps->startColor = Color(1, 0, 1);
+  ps->emission.burstCount = 5;
+  GameObject::Create("Volume")->AddComponent<PostProcessVolume>()->weight = fringeWeight;
+
+  DesktopOptions options;
+  options.offscreen = true;
+  options.frameLimit = 2;
+  options.screenshotPath = file.string();
+  Picture pic;
+  EXPECT_EQ(RunDesktop(engine, options), 0);
+  EXPECT_TRUE(Load(options.screenshotPath, pic));
+  const Color cloudColor = Sample(pic, cam->WorldToScreenPoint({1.5f, 0, 4}));
+  EXPECT_GT(cloudColor.r, 0.8f) << Describe(cloudColor);
+  EXPECT_LT(cloudColor.g, 0.2f) << Describe(cloudColor);
+  EXPECT_GT(cloudColor.b, 0.8f) << Describe(cloudColor);
+  return pic;
+}
+
+TEST_F(ScreenshotTest, ParticlesShowAndTheVolumeFringesEdges) {
+  Picture plain = RenderEffects(dir / "plain.png", 0);
+  Picture fringed = RenderEffects(dir / "fringed.png", 1);
+  ASSERT_EQ(plain.rgba.size(), fringed.rgba.size());
+  // Along a row through the bar: without the volume every pixel is grey (r == b); with it the bar's edges
+  // split into colours, while the screen's centre stays put.
+  auto split = [](const Picture& p) {
+    int n = 0;
+    for (int x = 0; x < p.width / 2; ++x) n += std::abs(p.At(x, 480)[0] - p.At(x, 480)[2]) > 60;
+    return n;
+  };
+  EXPECT_EQ(split(plain), 0);
+  EXPECT_GT(split(fringed), 2);
+  EXPECT_EQ(std::vector<unsigned char>(plain.At(270, 480), plain.At(270, 480) + 3),
+            std::vector<unsigned char>(fringed.At(270, 480), fringed.At(270, 480) + 3));
+}
+
+TEST_F(ScreenshotTest, ABadScreenshotPathIsReportedNotFatal) {
+  BuildScene();
+  DesktopOptions options;
+  options.offscreen = true;
+  options.screenshotPath = (dir / "missing-folder" / "frame.png").string();
+  EXPECT_EQ(RunDesktop(engine, options), 2);
+}
+
+}  // namespace
+}  // namespace platform

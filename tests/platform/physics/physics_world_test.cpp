@@ -133,10 +133,11 @@ TEST(PhysicsWorldTest, DestroyingAndReenablingEverythingLeavesNoTrace) {
   box->GetComponent<Rigidbody>()->SetEnabled(true);
   ctx.Step();
   EXPECT_EQ(world.SimulatedObjectCount(), 2);
+  log.clear();
   Destroy(box);
   ctx.Step(2);
   EXPECT_EQ(world.SimulatedObjectCount(), 1);
-  EXPECT_EQ(tether::testing::Count(log, "Ground:CollisionExit:Box"), 0u);
+  EXPECT_TRUE(log.empty()) << "a destroyed collider leaves without an exit";
 }
 
 TEST(PhysicsWorldTest, TypesRegisterTheirLevelDataFields) {

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   tether::app::RunSummary summary;
+  if (!options->headless && !options->demo && options->screenshotFile.empty()) options->headless = false;
   int code = tether::app::Run(*options, summary, error);
   if (code != 0) {
     std::fprintf(stderr, "tether: %s\n", error.c_str());

@@ -37,6 +37,9 @@
 #if TETHER_HAS_GAME_DESTRUCTIBLES
 #include "game/destructibles/destructibles_types.h"
 #endif
+#if TETHER_HAS_GAME_DESTRUCTIBLES_BARRELS
+#include "game/destructibles/barrels/barrels_types.h"
+#endif
 
 namespace tether::app {
 
@@ -76,6 +79,9 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_GAME_DESTRUCTIBLES
   game::destructibles::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_DESTRUCTIBLES_BARRELS
+  game::destructibles::RegisterBarrelTypes();
 #endif
 }
 

@@ -89,11 +89,19 @@ bool ParseLine(const json& j, ReplayEvent& e, std::string& error) {
     }
     return true;
   }
+  if (auto d = j.find("dt"); d != j.end()) {
+    e.kind = ReplayEvent::Kind::FrameDelta;
+    if (!Number(j, "dt", e.dt) || e.dt <= 0.0f || e.dt > 1.0f) {
+      error = "\"dt\" must be seconds in (0, 1]";
+      return false;
+    }
+    return true;
+  }
   if (j.contains("quit")) {
     e.kind = ReplayEvent::Kind::Quit;
     return true;
   }
-  error = "expected one of \"touch\", \"mouse\", \"key\", \"scroll\", \"quit\"";
+  error = "expected one of \"touch\", \"mouse\", \"key\", \"scroll\", \"dt\", \"quit\"";
   return false;
 }
 }  // namespace
@@ -146,6 +154,7 @@ std::string FormatReplayEvent(const ReplayEvent& e) {
       j["down"] = e.down;
       break;
     case ReplayEvent::Kind::Quit: j["quit"] = true; break;
+    case ReplayEvent::Kind::FrameDelta: j["dt"] = e.dt; break;
   }
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }

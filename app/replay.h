@@ -4,6 +4,7 @@
 //   {"frame":31,"key":"LeftShift","down":true}
 //   {"frame":40,"mouse":{"button":0,"down":true,"x":10,"y":20}}   {"frame":41,"mouse":{"x":12,"y":22}}
 //   {"frame":50,"scroll":{"x":0,"y":1}}   {"frame":90,"quit":true}
+//   {"frame":12,"dt":0.0171}   (a recorded frame's real delta; frames without one use the runner's --dt)
 // Positions are screen pixels with the origin at the bottom left.
 #include <string>
 #include <string_view>
@@ -12,12 +13,13 @@
 namespace tether::app {
 
 struct ReplayEvent {
-  enum class Kind { Touch, MouseButton, MouseMove, Scroll, Key, Quit };
+  enum class Kind { Touch, MouseButton, MouseMove, Scroll, Key, Quit, FrameDelta };
   long frame = 0;
   Kind kind = Kind::Touch;
   int id = 0;               // finger id or mouse button
   std::string phase;        // touch: began, moved, stationary, ended, cancelled
   float x = 0, y = 0;
+  float dt = 0;             // FrameDelta: seconds
   bool down = false;
   std::string key;
 };

@@ -1,6 +1,8 @@
 #include "app/runner.h"
 
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
 
 #include "app/register_types.h"
@@ -20,7 +22,11 @@
 #if TETHER_HAS_PLATFORM_PREFS
 #include "platform/prefs/default_prefs_path.h"
 #include "platform/prefs/file_prefs_store.h"
+#include "platform/prefs/memory_prefs_store.h"
 #include "platform/prefs/prefs.h"
+#endif
+#if TETHER_HAS_PLATFORM_RENDER_GL
+#include "platform/render/gl/desktop_app.h"
 #endif
 
 namespace tether::app {
@@ -28,10 +34,16 @@ namespace tether::app {
 namespace {
 constexpr long kDefaultFrames = 600;
 
+std::string FirstError() {
+  for (auto& l : platform::Log::Lines())
+    if (l.level == platform::LogLevel::Error) return l.text;
+  return "content error";
+}
+
 #if TETHER_HAS_PLATFORM_INPUT
 // Replay frames count Ticks from 0; the input system counts engine frames from 1.
 bool BuildInputSource(const std::vector<ReplayEvent>& replay, platform::ScriptedInputSource& source,
-                      std::string& error) {
+                      std::map<long, float>& deltas, std::string& error) {
   using K = ReplayEvent::Kind;
   for (const ReplayEvent& e : replay) {
     uint64_t frame = static_cast<uint64_t>(e.frame) + 1;
@@ -50,6 +62,7 @@ bool BuildInputSource(const std::vector<ReplayEvent>& replay, platform::Scripted
       case K::MouseMove: source.At(frame, platform::MouseMoveEvent(p)); break;
       case K::Scroll: source.At(frame, platform::ScrollEvent(p)); break;
       case K::Quit: source.At(frame, platform::QuitEvent()); break;
+      case K::FrameDelta: deltas[e.frame] = e.dt; break;
       case K::Key: {
         platform::KeyCode key = platform::KeyCodeFromName(e.key);
         if (key == platform::KeyCode::None) {
@@ -63,21 +76,71 @@ bool BuildInputSource(const std::vector<ReplayEvent>& replay, platform::Scripted
   }
   return true;
 }
-#endif
 
-std::string FirstError() {
-  for (auto& l : platform::Log::Lines())
-    if (l.level == platform::LogLevel::Error) return l.text;
-  return "content error";
-}
+// Writes what the player does, in the replay format, so a session can be played back headless.
+class Recorder {
+ public:
+  bool Open(const std::string& path, platform::Engine& engine, platform::InputSystem& input) {
+    out_.open(path);
+    if (!out_) return false;
+    engine_ = &engine;
+    input.SetObserver([this](const platform::InputEvent& e) { Record(e); });
+    return true;
+  }
+  void RecordDelta(float dt) {
+    if (!out_.is_open()) return;
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::FrameDelta;
+    e.frame = static_cast<long>(engine_->TimeData().frameCount);
+    e.dt = dt;
+    out_ << FormatReplayEvent(e) << "\n";
+  }
+
+ private:
+  void Record(const platform::InputEvent& in) {
+    using IK = platform::InputEventKind;
+    ReplayEvent e;
+    e.frame = static_cast<long>(engine_->TimeData().frameCount);
+    e.x = in.position.x;
+    e.y = in.position.y;
+    e.id = in.id;
+    e.down = in.down;
+    switch (in.kind) {
+      case IK::Touch: {
+        static const char* const names[] = {"began", "moved", "stationary", "ended", "cancelled"};
+        e.kind = ReplayEvent::Kind::Touch;
+        e.phase = names[static_cast<int>(in.phase)];
+        break;
+      }
+      case IK::MouseButton: e.kind = ReplayEvent::Kind::MouseButton; break;
+      case IK::MouseMove: e.kind = ReplayEvent::Kind::MouseMove; break;
+      case IK::Scroll:
+        e.kind = ReplayEvent::Kind::Scroll;
+        e.x = in.delta.x;
+        e.y = in.delta.y;
+        break;
+      case IK::Key:
+        e.kind = ReplayEvent::Kind::Key;
+        e.key = std::string(platform::KeyCodeName(in.key));
+        break;
+      case IK::Quit: e.kind = ReplayEvent::Kind::Quit; break;
+    }
+    out_ << FormatReplayEvent(e) << "\n";
+  }
+  std::ofstream out_;
+  platform::Engine* engine_ = nullptr;
+};
+#endif
 }  // namespace
 
 int Run(const Options& options, RunSummary& summary, std::string& error) {
   std::vector<ReplayEvent> replay;
-  if (!options.inputFile.empty()) {
+  std::string inputFile = options.inputFile;
+  if (inputFile.empty() && options.demo) inputFile = (platform::ContentRoot::Get() / "replays/demo.jsonl").string();
+  if (!inputFile.empty()) {
     std::string text;
-    if (!platform::ReadTextFile(options.inputFile, text, error)) return 2;
-    if (!ParseReplay(text, options.inputFile, replay, error)) return 2;
+    if (!platform::ReadTextFile(inputFile, text, error)) return 2;
+    if (!ParseReplay(text, inputFile, replay, error)) return 2;
   }
 
   TraceWriter trace;
@@ -92,8 +155,14 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
   } guard{counter};
 
 #if TETHER_HAS_PLATFORM_PREFS
-  std::unique_ptr<platform::FilePrefsStore> prefs = std::make_unique<platform::FilePrefsStore>(
-      options.prefsFile.empty() ? platform::DefaultPrefsPath() : std::filesystem::path(options.prefsFile));
+  // The demo always starts from a fresh store so it plays the same level whatever the player's progress.
+  std::unique_ptr<platform::PrefsStore> prefs;
+  if (!options.prefsFile.empty() || !options.demo) {
+    prefs = std::make_unique<platform::FilePrefsStore>(
+        options.prefsFile.empty() ? platform::DefaultPrefsPath() : std::filesystem::path(options.prefsFile));
+  } else {
+    prefs = std::make_unique<platform::MemoryPrefsStore>();
+  }
   platform::Prefs::SetStore(prefs.get());
   struct PrefsGuard {
     ~PrefsGuard() { platform::Prefs::SetStore(nullptr); }
@@ -106,14 +175,24 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
 #if TETHER_HAS_PLATFORM_INPUT
   platform::Screen::SetSize(options.screenWidth, options.screenHeight);
   platform::ScriptedInputSource source;
-  if (!BuildInputSource(replay, source, error)) return 2;
+  std::map<long, float> deltas;
+  if (!BuildInputSource(replay, source, deltas, error)) return 2;
   auto& input = engine.Service<platform::InputSystem>();
+  input.SetMouseAsTouch(true);  // recorded desktop sessions drive the first finger with the mouse
   input.AddSource(&source);
   struct SourceGuard {
     platform::InputSystem& input;
     platform::ScriptedInputSource& source;
-    ~SourceGuard() { input.RemoveSource(&source); }
+    ~SourceGuard() {
+      input.RemoveSource(&source);
+      input.SetObserver(nullptr);
+    }
   } sourceGuard{input, source};
+  Recorder recorder;
+  if (!options.recordFile.empty() && !recorder.Open(options.recordFile, engine, input)) {
+    error = options.recordFile + ": cannot be written";
+    return 2;
+  }
 #endif
   auto& scenes = engine.Service<platform::SceneManager>();
   if (!scenes.LoadBuildList()) {
@@ -132,9 +211,56 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
   }
 
   long frames = options.frames.value_or(kDefaultFrames);
-  if (!options.frames && options.demo && !replay.empty()) frames = replay.back().frame + 120;
+  if (!options.frames && options.demo && !replay.empty()) frames = replay.back().frame + 1;
+
+  bool windowed = !options.headless && !options.demo;
+  if (!options.screenshotFile.empty()) windowed = true;
+#if TETHER_HAS_PLATFORM_RENDER_GL
+  if (windowed) {
+    platform::DesktopOptions desk;
+    desk.screenshotPath = options.screenshotFile;
+    if (!options.screenshotFile.empty()) {
+      desk.fixedDelta = options.dt;
+      desk.frameLimit = static_cast<int>(options.frames.value_or(60));
+    } else if (options.frames) {
+      desk.frameLimit = static_cast<int>(*options.frames);
+    }
+    if (options.screenGiven) {
+      desk.windowWidth = options.screenWidth / 2;
+      desk.windowHeight = options.screenHeight / 2;
+    }
+    desk.afterFrame = [&](platform::DesktopFrame& f) {
+      ++summary.frames;
+#if TETHER_HAS_PLATFORM_INPUT
+      recorder.RecordDelta(f.delta);
+#endif
+      (void)f;
+    };
+    int code = platform::RunDesktop(engine, desk);
+    summary.simulatedSeconds = engine.TimeData().time;
+    if (code == 1) {
+      error = "no window could be opened (is there a display?)";
+      return 1;
+    }
+    if (code == 2) {
+      error = options.screenshotFile + ": the screenshot could not be written";
+      return 2;
+    }
+    return 0;
+  }
+#else
+  if (windowed && !options.screenshotFile.empty()) {
+    error = "--screenshot needs the desktop build";
+    return 2;
+  }
+#endif
+
   for (long f = 0; f < frames; ++f) {
-    engine.Tick(options.dt);
+    float dt = options.dt;
+#if TETHER_HAS_PLATFORM_INPUT
+    if (auto it = deltas.find(f); it != deltas.end()) dt = it->second;
+#endif
+    engine.Tick(dt);
     ++summary.frames;
 #if TETHER_HAS_PLATFORM_INPUT
     if (input.QuitRequested()) break;

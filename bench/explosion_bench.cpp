@@ -66,7 +66,8 @@ void BM_BarrelChainExplodes(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_BarrelChainExplodes)->Arg(100)->Unit(benchmark::kMicrosecond);
+// Smaller rows show how the cost grows with the length of the chain.
+BENCHMARK(BM_BarrelChainExplodes)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The chain and the frame that follows it: the debris of every barrel flies in that frame's physics step.
 void BM_BarrelChainFrame(benchmark::State& state) {

@@ -26,7 +26,9 @@ void BeamSnatchObjectBase::Reflect(platform::TypeBuilder<BeamSnatchObjectBase>& 
       .Operation("DestroyObject", &BeamSnatchObjectBase::DestroyObject);
 }
 
-game::destructibles::MaterialScaler* BeamSnatchObjectBase::GetMaterialScaler() const { return materialScaler.Get(); }
+game::destructibles::MaterialScaler* BeamSnatchObjectBase::GetMaterialScaler() const {
+  return materialScaler.Get();
+}
 
 void BeamSnatchObjectBase::TryCapture(float captureSpeed) {
   SnatchObjectBase::TryCapture(captureSpeed);
@@ -41,8 +43,9 @@ void BeamSnatchObjectBase::TryCapture(float captureSpeed) {
   platform::GameObject* stages = staticPartContainer.Get();
   _staticPiecesCount = stages ? stages->transform().ChildCount() : 0;
   // Without stages there is nothing to show: stay at stage 0 rather than pick child -1.
-  _currentPieceIndex =
-      _staticPiecesCount > 0 ? static_cast<int>(std::floor(p * static_cast<float>(_staticPiecesCount - 1))) : 0;
+  _currentPieceIndex = _staticPiecesCount > 0
+                           ? static_cast<int>(std::floor(p * static_cast<float>(_staticPiecesCount - 1)))
+                           : 0;
 
   if (stages && _staticPiecesCount > 0) {
     for (platform::Transform* child : stages->transform().Children()) child->gameObject().SetActive(false);

@@ -20,15 +20,33 @@ void CaptureListener::Awake() {
 float CaptureListener::CaptureResistance() const {
   return captureObjectBase ? captureObjectBase->CaptureResistance() : 0.0f;
 }
-float CaptureListener::CaptureProgress() const { return captureObjectBase ? captureObjectBase->CaptureProgress() : 0.0f; }
-bool CaptureListener::InstantCapture() const { return captureObjectBase && captureObjectBase->InstantCapture(); }
-bool CaptureListener::IsCaptured() const { return captureObjectBase && captureObjectBase->IsCaptured(); }
-bool CaptureListener::IsPushed() const { return captureObjectBase && captureObjectBase->IsPushed(); }
-bool CaptureListener::IsCanCapture() const { return captureObjectBase && captureObjectBase->IsCanCapture(); }
-bool CaptureListener::IsSnatchAble() const { return captureObjectBase && captureObjectBase->IsSnatchAble(); }
-bool CaptureListener::IsSnatched() const { return captureObjectBase && captureObjectBase->IsSnatched(); }
-bool CaptureListener::IsPushable() const { return captureObjectBase && captureObjectBase->IsPushable(); }
-bool CaptureListener::IsCaptureStarted() const { return captureObjectBase && captureObjectBase->IsCaptureStarted(); }
+float CaptureListener::CaptureProgress() const {
+  return captureObjectBase ? captureObjectBase->CaptureProgress() : 0.0f;
+}
+bool CaptureListener::InstantCapture() const {
+  return captureObjectBase && captureObjectBase->InstantCapture();
+}
+bool CaptureListener::IsCaptured() const {
+  return captureObjectBase && captureObjectBase->IsCaptured();
+}
+bool CaptureListener::IsPushed() const {
+  return captureObjectBase && captureObjectBase->IsPushed();
+}
+bool CaptureListener::IsCanCapture() const {
+  return captureObjectBase && captureObjectBase->IsCanCapture();
+}
+bool CaptureListener::IsSnatchAble() const {
+  return captureObjectBase && captureObjectBase->IsSnatchAble();
+}
+bool CaptureListener::IsSnatched() const {
+  return captureObjectBase && captureObjectBase->IsSnatched();
+}
+bool CaptureListener::IsPushable() const {
+  return captureObjectBase && captureObjectBase->IsPushable();
+}
+bool CaptureListener::IsCaptureStarted() const {
+  return captureObjectBase && captureObjectBase->IsCaptureStarted();
+}
 CaptureObjectTypes CaptureListener::Type() const {
   return captureObjectBase ? captureObjectBase->Type() : CaptureObjectTypes::Useful;
 }
@@ -58,6 +76,8 @@ void CaptureListener::TryCapture(float captureSpeed) {
   if (CaptureObjectBase* target = captureObjectBase.Get()) target->TryCapture(captureSpeed);
 }
 
-void CaptureListener::OnCaptureStart() { _onCaptureStarted.Invoke(); }
+void CaptureListener::OnCaptureStart() {
+  _onCaptureStarted.Invoke();
+}
 
 }  // namespace game::capture

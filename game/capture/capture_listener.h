@@ -4,9 +4,9 @@
 // The adapter keeps its own four events, distinct from the object's:
 //   Push()                  own OnPush first, then the object's Push()
 //   ResetCaptureProgress()  own OnCaptureReset first, then the object's reset
-//   Capture()               the object's Capture() first, then own OnCaptured (even if it was captured already)
-//   TryCapture()            the object's TryCapture() only
-//   OnCaptureStart()        own OnCaptureStarted only
+//   Capture()               the object's Capture() first, then own OnCaptured (even if it was captured
+//   already) TryCapture()            the object's TryCapture() only OnCaptureStart()        own
+//   OnCaptureStarted only
 // Without an object to stand for it reads as fresh, not capturable, and does nothing.
 #include "game/capture/capture_object_base.h"
 #include "game/capture/i_capturable.h"

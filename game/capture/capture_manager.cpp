@@ -9,6 +9,7 @@
 #include "game/capture/capture_player.h"
 #include "game/capture/capture_zone_controller.h"
 #include "game/flow/game_manager.h"
+#include "game/player/camera_manager.h"
 #include "game/player/joystick_window.h"
 #include "game/player/player_controller.h"
 #include "platform/core/game_object.h"
@@ -30,11 +31,13 @@ std::string NameOf(const ICapturable& capturable) {
 }
 
 bool Contains(const std::vector<platform::Ref<ICapturable>>& list, const ICapturable* item) {
-  return std::any_of(list.begin(), list.end(), [item](const platform::Ref<ICapturable>& c) { return c.Get() == item; });
+  return std::any_of(list.begin(), list.end(),
+                     [item](const platform::Ref<ICapturable>& c) { return c.Get() == item; });
 }
 
 void EraseFirst(std::vector<platform::Ref<ICapturable>>& list, const ICapturable* item) {
-  auto it = std::find_if(list.begin(), list.end(), [item](const platform::Ref<ICapturable>& c) { return c.Get() == item; });
+  auto it = std::find_if(list.begin(), list.end(),
+                         [item](const platform::Ref<ICapturable>& c) { return c.Get() == item; });
   if (it != list.end()) list.erase(it);
 }
 
@@ -118,7 +121,9 @@ void CaptureManager::SubscribeMoveEnd() {
 }
 
 // A revival subscribes once more; the second handling of one stop finds nothing held and nothing listed.
-void CaptureManager::HandlePlayerRevived() { SubscribeMoveEnd(); }
+void CaptureManager::HandlePlayerRevived() {
+  SubscribeMoveEnd();
+}
 
 void CaptureManager::HandleTargetEntered(ICapturable& target) {
   if (target.IsCaptured() || Contains(_objectsInCaptureZone, &target)) return;
@@ -208,9 +213,11 @@ platform::Vector3 CaptureManager::CenterPoint() const {
     if (IAutoLockZone* lock = autoLockZoneController.Get(); lock && lock->IsAutoLockTargetExist())
       return lock->AutoLockTargetPosition();
   game::flow::GameManager* manager = game::flow::GameManager::Instance.Get();
-  game::player::PlayerController* player = manager ? manager->Player<game::player::PlayerController>() : nullptr;
+  game::player::PlayerController* player =
+      manager ? manager->Player<game::player::PlayerController>() : nullptr;
   if (!player) return transform().Position() + contractionPointOffset;
-  return player->transform().Position() + player->ForwardDirection() * maxPointDistance + contractionPointOffset;
+  return player->transform().Position() + player->ForwardDirection() * maxPointDistance +
+         contractionPointOffset;
 }
 
 bool CaptureManager::ComputeStartVelocity(platform::Vector3 from, platform::Vector3 to, float flightTime,
@@ -240,9 +247,10 @@ void CaptureManager::PushObjects() {
   });
 
   const platform::Vector3 target = CenterPoint();
-  if (game::player::PlayerController* player = ScenePlayer()) player->OverrideLookInPoint(target, zoomCameraLookTime);
-  // The camera's zoom out and back (zoomOutDistance over zoomCameraTime) is asked of the main camera's
-  // camera manager here once the camera rig has one.
+  if (game::player::PlayerController* player = ScenePlayer())
+    player->OverrideLookInPoint(target, zoomCameraLookTime);
+  if (game::player::CameraManager* camera = game::player::CameraManager::Main())
+    camera->BounceGameplayCameraDistance(zoomOutDistance, zoomCameraTime);
   if (CaptureZoneController* zone = captureZone.Get()) zone->UpdateCaptureVisualProgress(0);
 
   // Pushing may run game code (an enemy dies); work on a copy and re-check every entry.
@@ -275,15 +283,17 @@ void CaptureManager::LaunchBodies(ICapturable& held, platform::Vector3 target) {
 
     platform::Sequence* sequence = platform::Tweens::NewSequence();
     sequence->SetTarget(body);
-    sequence->AppendCallback([bodyRef, throwDir, swing, swingTime, hasSwingHeight, swingHeight, curveXZ, curveY] {
-      platform::Rigidbody* b = bodyRef.Get();
-      if (!b) return;
-      platform::Transform& t = b->transform();
-      const platform::Vector3 p = t.Position();
-      swing->emplace_back(EaseBy(platform::Tweens::MoveX(t, p.x + throwDir.x, swingTime), curveXZ));
-      swing->emplace_back(EaseBy(platform::Tweens::MoveZ(t, p.z + throwDir.z, swingTime), curveXZ));
-      swing->emplace_back(EaseBy(platform::Tweens::MoveY(t, hasSwingHeight ? swingHeight : p.y, swingTime), curveY));
-    });
+    sequence->AppendCallback(
+        [bodyRef, throwDir, swing, swingTime, hasSwingHeight, swingHeight, curveXZ, curveY] {
+          platform::Rigidbody* b = bodyRef.Get();
+          if (!b) return;
+          platform::Transform& t = b->transform();
+          const platform::Vector3 p = t.Position();
+          swing->emplace_back(EaseBy(platform::Tweens::MoveX(t, p.x + throwDir.x, swingTime), curveXZ));
+          swing->emplace_back(EaseBy(platform::Tweens::MoveZ(t, p.z + throwDir.z, swingTime), curveXZ));
+          swing->emplace_back(
+              EaseBy(platform::Tweens::MoveY(t, hasSwingHeight ? swingHeight : p.y, swingTime), curveY));
+        });
     sequence->AppendInterval(swingTime);
     sequence->OnComplete([bodyRef, swing, target, flightTime] {
       platform::Rigidbody* b = bodyRef.Get();
@@ -291,7 +301,8 @@ void CaptureManager::LaunchBodies(ICapturable& held, platform::Vector3 target) {
       for (auto& tween : *swing) tween.Kill(true);
       const platform::Vector3 position = b->transform().Position();
       platform::Vector3 velocity;
-      if (!ComputeStartVelocity(position, target, flightTime, platform::Physics::Gravity().y, velocity)) return;
+      if (!ComputeStartVelocity(position, target, flightTime, platform::Physics::Gravity().y, velocity))
+        return;
       b->SetVelocity(velocity);
       platform::Trace::Emit("Launch", {{"object", b->gameObject().Name()},
                                        {"position", position},

@@ -2,9 +2,10 @@
 // Sits on the player. Every frame it works on the first capturable object the capture zone reports, filling
 // its progress at the capture speed; it keeps the captured objects that can be thrown; when the player stops
 // (OnMoveEnd: the finger lifted, a mission stop, death, the finish) it throws them all at the contraction
-// point: a point ahead of the player, or the auto-lock target. Each body swings back for throwSwingTime and is
-// then launched on the ballistic path that reaches the point after pushDuration seconds, so that everything
-// thrown together meets there. It also owns the capture points beside the player and the two reticles.
+// point: a point ahead of the player, or the auto-lock target. Each body swings back for throwSwingTime and
+// is then launched on the ballistic path that reaches the point after pushDuration seconds, so that
+// everything thrown together meets there. It also owns the capture points beside the player and the two
+// reticles.
 //
 // Per object: listed (in the zone's order of entry) -> current (gradual capture under way) -> captured (held
 // in capturedObjects if pushable) -> thrown (off every list). Leaving the zone or a stop sends a current
@@ -51,18 +52,18 @@ class CaptureManager : public platform::Component, public game::player::ICapture
   platform::Ref<platform::Transform> capturePointsContainer;  // its height sets the height of the swing
   // Captured objects that will be thrown, in order of capture.
   std::vector<platform::Ref<ICapturable>> capturedObjects;
-  float pushDuration = 0.15f;  // seconds from launch to the contraction point; must be > 0
-  float captureSpeed = 1;      // progress per second at resistance 1
-  float throwSwingTime = 0;    // seconds of the backward swing
+  float pushDuration = 0.15f;                  // seconds from launch to the contraction point; must be > 0
+  float captureSpeed = 1;                      // progress per second at resistance 1
+  float throwSwingTime = 0;                    // seconds of the backward swing
   platform::AnimationCurve throwSwingCurveY;   // easing of the swing's height (time 0..1 -> fraction)
   platform::AnimationCurve throwSwingCurveXZ;  // easing of the swing's horizontal motion
   float maxPointDistance = 3.5f;               // distance of the contraction point ahead of the player
   platform::Vector3 contractionPointOffset;    // added to the contraction point
   bool enableAutoLock = false;
-  bool instantCapture = false;     // every capture completes at its first attempt
-  float zoomCameraLookTime = 2;    // seconds the look-ahead faces the contraction point after a throw
-  float zoomCameraTime = 1;        // seconds of the camera zoom out and back
-  float zoomOutDistance = 16;      // camera framing distance at the peak of the zoom
+  bool instantCapture = false;   // every capture completes at its first attempt
+  float zoomCameraLookTime = 2;  // seconds the look-ahead faces the contraction point after a throw
+  float zoomCameraTime = 1;      // seconds of the camera zoom out and back
+  float zoomOutDistance = 16;    // camera framing distance at the peak of the zoom
   std::vector<platform::Ref<CapturePoint>> pointsForUsefulObjects;
   std::vector<platform::Ref<CapturePoint>> pointsForGarbageObjects;
   platform::Ref<platform::GameObject> reticleOff;  // shown while nothing is held
@@ -88,11 +89,13 @@ class CaptureManager : public platform::Component, public game::player::ICapture
   // The velocity that carries a body from `from` to `to` in `flightTime` seconds under vertical gravity
   // `gravityY` (negative). False, with kInvalidFlightTimeError in the log, when the flight time is not a
   // positive number; false when the result would not be finite.
-  static bool ComputeStartVelocity(platform::Vector3 from, platform::Vector3 to, float flightTime, float gravityY,
-                                   platform::Vector3& velocity);
+  static bool ComputeStartVelocity(platform::Vector3 from, platform::Vector3 to, float flightTime,
+                                   float gravityY, platform::Vector3& velocity);
 
   // Uncaptured capturables reported by the zone, in order of entry; and the one under way, if any.
-  const std::vector<platform::Ref<ICapturable>>& ObjectsInCaptureZone() const { return _objectsInCaptureZone; }
+  const std::vector<platform::Ref<ICapturable>>& ObjectsInCaptureZone() const {
+    return _objectsInCaptureZone;
+  }
   ICapturable* CurrentCapturableObject() const { return _currentCapturableObject.Get(); }
 
   // ICaptureManager (the player's view of the two events).

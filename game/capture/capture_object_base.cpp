@@ -16,7 +16,7 @@ void CaptureObjectBase::Reflect(platform::TypeBuilder<CaptureObjectBase>& t) {
       .Field("onCaptured", &CaptureObjectBase::onCaptured)
       .Field("OnHit", &CaptureObjectBase::OnHit)
       .Field("pushableRigidbody", &CaptureObjectBase::pushableRigidbody)
-      .Field("type", &CaptureObjectBase::type)
+      .Field(kTypeField, &CaptureObjectBase::type)
       .Field("captureResistance", &CaptureObjectBase::captureResistance)
       .Field("hitImpulse", &CaptureObjectBase::hitImpulse)
       .Field("isPushable", &CaptureObjectBase::isPushable)
@@ -42,9 +42,13 @@ void CaptureObjectBase::OnCollisionEnter(const platform::Collision& collision) {
   if (collision.ImpulseExceeds(hitImpulse)) OnHit.Invoke();
 }
 
-platform::Transform* CaptureObjectBase::PushableTransform() const { return &transform(); }
+platform::Transform* CaptureObjectBase::PushableTransform() const {
+  return &transform();
+}
 
-platform::Rigidbody* CaptureObjectBase::PushableRigidbody() const { return pushableRigidbody.Get(); }
+platform::Rigidbody* CaptureObjectBase::PushableRigidbody() const {
+  return pushableRigidbody.Get();
+}
 
 void CaptureObjectBase::Push() {
   onPush.Invoke();

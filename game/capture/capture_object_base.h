@@ -11,14 +11,16 @@
 // object just before pushing it, so a thrown object ends pushed, not captured, progress 0.
 //
 // For subclasses:
-//   - Start() is the start-up step before the first frame; empty here, extend it freely.
+//   - Start() is the start-up step before the first frame; empty here, extend it freely. Awake() checks the
+//     level data (a negative resistance is logged and read as 0): call the base when overriding it.
 //   - Push(), ResetCaptureProgress(), Capture() and TryCapture() are overridable; call the base to keep its
 //     bookkeeping. OnCaptureStart() is not.
 //   - Pushed, CaptureStarted, Captured and CaptureReset are the events behind OnPush(), OnCaptureStarted(),
 //     OnCaptured() and OnCaptureReset(); raise them directly when replacing an operation.
 //   - OnCollisionEnter() raises OnHit; a subclass with its own collision handling replaces it.
-//   - Level-data fields are registered by Reflect(); a subclass's Reflect starts with t.Base<CaptureObjectBase>()
-//     once CaptureObjectBase is registered (game::capture::RegisterTypes() does that).
+//   - Reflect() registers the level-data fields; a subclass's Reflect starts with t.Base<CaptureObjectBase>()
+//     (game::capture::RegisterTypes() registers the base first). In content the `type` field is written
+//     "captureType", since "type" names the component there.
 #include "game/capture/i_capturable.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
@@ -39,8 +41,8 @@ class CaptureObjectBase : public platform::Component, public ICapturable {
   // Designer-wired: invoked on a collision whose impulse is above hitImpulse.
   platform::EventList<> OnHit;
 
-  platform::Ref<platform::Rigidbody> pushableRigidbody;    // level data
-  CaptureObjectTypes type = CaptureObjectTypes::Useful;    // level data
+  platform::Ref<platform::Rigidbody> pushableRigidbody;  // level data
+  CaptureObjectTypes type = CaptureObjectTypes::Useful;  // level data, written "captureType" in content
   float captureResistance = 0;  // level data; progress per second = capture speed / resistance (0: at once)
   float hitImpulse = 100;       // level data, N s; an impulse equal to it does not count
   bool isPushable = false;      // level data

@@ -13,6 +13,9 @@ enum class CaptureObjectTypes : int32_t {
   Useful = 1,
 };
 
+// Content name of the `type` fields of CaptureObjectBase and CapturePoint: "type" names the component there.
+inline constexpr const char* kTypeField = "captureType";
+
 }  // namespace game::capture
 
 namespace platform {

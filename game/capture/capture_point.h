@@ -10,11 +10,11 @@ namespace game::capture {
 class CapturePoint : public platform::Component {
  public:
   bool isBusy = false;                                   // level data
-  CaptureObjectTypes type = CaptureObjectTypes::Useful;  // level data
+  CaptureObjectTypes type = CaptureObjectTypes::Useful;  // level data, written "captureType" in content
 
   static void Reflect(platform::TypeBuilder<CapturePoint>& t) {
     t.Field("isBusy", &CapturePoint::isBusy)
-        .Field("type", &CapturePoint::type)
+        .Field(kTypeField, &CapturePoint::type)
         .Operation("MakeBusy", &CapturePoint::MakeBusy)
         .Operation("MakeFree", &CapturePoint::MakeFree);
   }

@@ -8,6 +8,9 @@
 #include "game/capture/capture_zone_controller.h"
 #include "game/capture/collider_listener.h"
 #include "game/capture/objects_mid_point_setter.h"
+#include "game/capture/physic_floater_base.h"
+#include "game/capture/pull_hub.h"
+#include "game/capture/pullable_object_physic_floater.h"
 #include "game/capture/snatch_column.h"
 #include "game/capture/snatch_object_base.h"
 #include "game/capture/static_object_base.h"
@@ -35,6 +38,9 @@ void RegisterTypes() {
   r.Add<CaptureZoneController>("CaptureZoneController");
   r.Add<CaptureManager>("CaptureManager");
   r.Add<ObjectsMidPointSetter>("ObjectsMidPointSetter");
+  r.Add<PhysicFloaterBase>("PhysicFloaterBase");
+  r.Add<PullableObjectPhysicFloater>("PullableObjectPhysicFloater");
+  r.Add<PullHub>("PullHub");
 }
 
 }  // namespace game::capture

@@ -16,7 +16,8 @@
 namespace game::capture {
 
 void CaptureZoneController::Reflect(platform::TypeBuilder<CaptureZoneController>& t) {
-  t.Field("instanceCaptureProgressUpdateDuration", &CaptureZoneController::instanceCaptureProgressUpdateDuration)
+  t.Field("instanceCaptureProgressUpdateDuration",
+          &CaptureZoneController::instanceCaptureProgressUpdateDuration)
       .Field("visualRotateSpeed", &CaptureZoneController::visualRotateSpeed)
       .Field("activationVfx", &CaptureZoneController::activationVfx)
       .Field("activationDuration", &CaptureZoneController::activationDuration)
@@ -30,11 +31,13 @@ void CaptureZoneController::Reflect(platform::TypeBuilder<CaptureZoneController>
       .Operation("DeactivateZone", &CaptureZoneController::DeactivateZone)
       .Operation("ActivateZone", &CaptureZoneController::ActivateZone)
       .Operation("UpdateCaptureVisualProgress", &CaptureZoneController::UpdateCaptureVisualProgress)
-      .Operation("InstantUpdateCaptureVisualProgress", &CaptureZoneController::InstantUpdateCaptureVisualProgress);
+      .Operation("InstantUpdateCaptureVisualProgress",
+                 &CaptureZoneController::InstantUpdateCaptureVisualProgress);
 }
 
 void CaptureZoneController::Awake() {
-  platform::Renderer* renderer = captureZone ? captureZone->GetComponentInChildren<platform::Renderer>(true) : nullptr;
+  platform::Renderer* renderer =
+      captureZone ? captureZone->GetComponentInChildren<platform::Renderer>(true) : nullptr;
   if (progressMaterial) {
     _progressMaterialInstance = platform::Material::CopyOf(*progressMaterial);
     if (renderer) renderer->SetSharedMaterial(_progressMaterialInstance);
@@ -75,7 +78,8 @@ void CaptureZoneController::Start() {
 void CaptureZoneController::Update() {
   if (!_isActive) return;
   if (platform::Transform* spin = visual.Get())
-    spin->Rotate(platform::Vector3(0, 0, platform::Time::DeltaTime() * visualRotateSpeed), platform::Space::Self);
+    spin->Rotate(platform::Vector3(0, 0, platform::Time::DeltaTime() * visualRotateSpeed),
+                 platform::Space::Self);
 }
 
 void CaptureZoneController::OnTriggerEnter(platform::Collider& other) {
@@ -119,10 +123,11 @@ bool CaptureZoneController::ReceivesOwnCallbacks() const {
 void CaptureZoneController::HandleStay(platform::Collider& other) {
   ICapturable* capturable = other.gameObject().GetComponent<ICapturable>();
   if (!capturable) return;
-  std::erase_if(_objectsInCaptureZone, [](const platform::Ref<ICapturable>& c) { return !c; });
   for (auto& listed : _objectsInCaptureZone)
     if (listed.Get() == capturable) return;
   if (!capturable->IsCanCapture()) return;
+  // Objects destroyed inside the zone never leave it; drop them as the list grows.
+  std::erase_if(_objectsInCaptureZone, [](const platform::Ref<ICapturable>& c) { return !c; });
   _objectsInCaptureZone.emplace_back(capturable);
   OnTargetEnteredInCaptureZone.Invoke(*capturable);
 }
@@ -182,8 +187,12 @@ void CaptureZoneController::DisableLogic() {
   DeactivateZone();
 }
 
-void CaptureZoneController::EnableLogic() { _isActive = true; }
+void CaptureZoneController::EnableLogic() {
+  _isActive = true;
+}
 
-void CaptureZoneController::OnPlayerRevived() { _isActive = true; }
+void CaptureZoneController::OnPlayerRevived() {
+  _isActive = true;
+}
 
 }  // namespace game::capture

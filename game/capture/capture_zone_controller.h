@@ -6,9 +6,10 @@
 //
 // Membership runs on the physics step's trigger callbacks: on every step a collider is inside (its entering
 // step and each stay after it) its own object's capturable is admitted if it is not listed yet and
-// IsCanCapture (a refused one is asked again next step); on exit a listed one is removed. Capturables on a parent object are not found: such objects carry a
-// CaptureListener next to the collider. The callbacks are taken from the trigger collider's object: from this
-// component when it sits there, otherwise through a ColliderListener on that object (added when missing).
+// IsCanCapture (a refused one is asked again next step); on exit a listed one is removed. Capturables on a
+// parent object are not found: such objects carry a CaptureListener next to the collider. The callbacks are
+// taken from the trigger collider's object: from this component when it sits there, otherwise through a
+// ColliderListener on that object (added when missing).
 //
 // States: retracted (collider off, scale 0, list empty) -> growing / out (OnMoveStart; collider on at once)
 // -> shrinking (OnMoveEnd or DeactivateZone(); collider off and list emptied at once, no exit events).
@@ -53,8 +54,8 @@ class CaptureZoneController : public platform::Component, public game::player::I
   float activationDuration = 0.5f;                        // seconds to grow
   float deactivateDuration = 0.5f;                        // seconds to shrink
   platform::Ref<game::player::PlayerController> playerController;
-  platform::Ref<platform::GameObject> captureZone;  // scaled; its first renderer shows the progress
-  platform::Ref<platform::Transform> visual;        // spins
+  platform::Ref<platform::GameObject> captureZone;        // scaled; its first renderer shows the progress
+  platform::Ref<platform::Transform> visual;              // spins
   platform::Ref<platform::Collider> captureZoneCollider;  // the trigger
   float captureZoneMaxScale = 1;                          // uniform scale when fully grown
   platform::Material* progressMaterial = nullptr;
@@ -78,13 +79,16 @@ class CaptureZoneController : public platform::Component, public game::player::I
   // Enables the trigger and grows the zone; the activation effect plays once fully grown.
   void ActivateZone();
   // Kills the running grow or shrink and tweens the uniform scale of captureZone (default easing).
-  void ScalingCaptureZone(float scale, float duration, std::function<void()> onStart, std::function<void()> onEnd);
+  void ScalingCaptureZone(float scale, float duration, std::function<void()> onStart,
+                          std::function<void()> onEnd);
   void DisableLogic();
   void EnableLogic();
   void OnPlayerRevived();
 
   // Capturables inside the zone, in order of entry (destroyed ones read as none).
-  const std::vector<platform::Ref<ICapturable>>& ObjectsInCaptureZone() const { return _objectsInCaptureZone; }
+  const std::vector<platform::Ref<ICapturable>>& ObjectsInCaptureZone() const {
+    return _objectsInCaptureZone;
+  }
   bool IsActive() const { return _isActive; }
   // The zone's own material copy; null until created.
   platform::Material* ProgressMaterialInstance() const { return _progressMaterialInstance.get(); }

@@ -26,8 +26,12 @@ class ColliderListener : public platform::Component {
   void OnTriggerEnter(platform::Collider& other) override { OnTriggerEnterEvent.Invoke(other); }
   void OnTriggerStay(platform::Collider& other) override { OnTriggerStayEvent.Invoke(other); }
   void OnTriggerExit(platform::Collider& other) override { OnTriggerExitEvent.Invoke(other); }
-  void OnCollisionEnter(const platform::Collision& collision) override { OnCollisionEnterEvent.Invoke(collision); }
-  void OnCollisionStay(const platform::Collision& collision) override { OnCollisionStayEvent.Invoke(collision); }
+  void OnCollisionEnter(const platform::Collision& collision) override {
+    OnCollisionEnterEvent.Invoke(collision);
+  }
+  void OnCollisionStay(const platform::Collision& collision) override {
+    OnCollisionStayEvent.Invoke(collision);
+  }
 };
 
 }  // namespace game::capture

@@ -4,8 +4,8 @@
 // animations by its kind.
 //
 // Words: capturing fills CaptureProgress from 0 to 1 while the object is first in the zone; captured means
-// the progress reached 1 and Capture() ran; pushing is the throw. A snatchable object is torn loose instead of
-// carried: the player must walk up to it.
+// the progress reached 1 and Capture() ran; pushing is the throw. A snatchable object is torn loose instead
+// of carried: the player must walk up to it.
 //
 // All four events carry no arguments and are raised synchronously; subscribe and unsubscribe through the
 // returned event.

@@ -7,7 +7,9 @@
 namespace game::capture {
 
 void SnatchObjectBase::Reflect(platform::TypeBuilder<SnatchObjectBase>& t) {
-  t.Base<CaptureObjectBase>().Field("snatchForce", &SnatchObjectBase::snatchForce).Operation("Snatch", &SnatchObjectBase::Snatch);
+  t.Base<CaptureObjectBase>()
+      .Field("snatchForce", &SnatchObjectBase::snatchForce)
+      .Operation("Snatch", &SnatchObjectBase::Snatch);
 }
 
 void SnatchObjectBase::TryCapture(float captureSpeed) {

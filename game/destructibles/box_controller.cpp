@@ -1,8 +1,12 @@
 #include "game/destructibles/box_controller.h"
 
+#include <cmath>
+#include <string>
+
 #include "game/destructibles/i_noise_creator.h"
 #include "game/destructibles/material_scaler.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
@@ -26,8 +30,14 @@ void BoxController::Reflect(platform::TypeBuilder<BoxController>& t) {
 }
 
 void BoxController::Start() {
+  if (!(std::isfinite(minImpulseToExplode) && minImpulseToExplode >= 0)) {
+    platform::Log::Error("BoxController on '" + gameObject().Name() + "': field minImpulseToExplode is " +
+                         std::to_string(minImpulseToExplode) + ", not a number >= 0; using 0");
+    minImpulseToExplode = 0;
+  }
   // Hidden puzzle objects join onDestruct here once the mission objects exist.
-  if (platform::GameObject* carrier = noiseCreator.Get()) _noiseCreator.Reset(carrier->GetComponent<INoiseCreator>());
+  if (platform::GameObject* carrier = noiseCreator.Get())
+    _noiseCreator.Reset(carrier->GetComponent<INoiseCreator>());
   if (MaterialScaler* scaler = materialScaler.Get()) {
     scaler->OnScaleEnd.Add(this, &BoxController::HandleScaleEnd);
     _subscribedScaler.Reset(scaler);
@@ -41,7 +51,8 @@ void BoxController::OnCollisionEnter(const platform::Collision& collision) {
 }
 
 void BoxController::OnDestroy() {
-  if (MaterialScaler* scaler = _subscribedScaler.Get()) scaler->OnScaleEnd.Remove(this, &BoxController::HandleScaleEnd);
+  if (MaterialScaler* scaler = _subscribedScaler.Get())
+    scaler->OnScaleEnd.Remove(this, &BoxController::HandleScaleEnd);
   _subscribedScaler.Reset();
 }
 

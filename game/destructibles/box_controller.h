@@ -25,16 +25,16 @@ class INoiseCreator;
 
 class BoxController : public platform::Component, public IDestructible, public ISpawn {
  public:
-  platform::EventList<> onDestruct;                                   // level data
-  float minImpulseToExplode = 0;                                      // level data, N s
-  platform::Ref<platform::GameObject> physicPartContainer;            // level data: debris, shown on breaking
-  platform::Ref<platform::GameObject> staticPartContainer;            // level data: intact model
-  platform::Ref<platform::GameObject> noiseCreator;                   // level data: carries the noise creator
-  platform::Ref<platform::Collider> mainCollider;                     // level data
-  platform::Ref<platform::Rigidbody> mainPhysicPart;                  // level data
-  std::vector<platform::Ref<platform::Rigidbody>> physicParts;        // level data: debris bodies
-  platform::Ref<platform::NavMeshObstacle> navMeshObstacle;           // level data
-  platform::Ref<MaterialScaler> materialScaler;                       // level data
+  platform::EventList<> onDestruct;                             // level data
+  float minImpulseToExplode = 0;                                // level data, N s
+  platform::Ref<platform::GameObject> physicPartContainer;      // level data: debris, shown on breaking
+  platform::Ref<platform::GameObject> staticPartContainer;      // level data: intact model
+  platform::Ref<platform::GameObject> noiseCreator;             // level data: carries the noise creator
+  platform::Ref<platform::Collider> mainCollider;               // level data
+  platform::Ref<platform::Rigidbody> mainPhysicPart;            // level data
+  std::vector<platform::Ref<platform::Rigidbody>> physicParts;  // level data: debris bodies
+  platform::Ref<platform::NavMeshObstacle> navMeshObstacle;     // level data
+  platform::Ref<MaterialScaler> materialScaler;                 // level data
 
   static void Reflect(platform::TypeBuilder<BoxController>& t);
 

@@ -39,10 +39,12 @@ void ColliderScaler::Setup() {
   for (platform::Transform* piece : pieces) {
     platform::GameObject& go = piece->gameObject();
     platform::GameObject* holder = platform::GameObject::Create(go.Name() + kColliderSuffix, piece);
-    holder->transform().SetLocalPositionAndRotation(platform::Vector3::Zero(), platform::Quaternion::Identity());
+    holder->transform().SetLocalPositionAndRotation(platform::Vector3::Zero(),
+                                                    platform::Quaternion::Identity());
     holder->transform().SetLocalScale(platform::Vector3::One() * ColliderScale);
     const auto* filter = go.GetComponent<platform::MeshFilter>();
-    if (const platform::Mesh* mesh = filter ? filter->SharedMesh() : nullptr; mesh && mesh->VertexCount() > 0) {
+    if (const platform::Mesh* mesh = filter ? filter->SharedMesh() : nullptr;
+        mesh && mesh->VertexCount() > 0) {
       auto* box = holder->AddComponent<platform::BoxCollider>();
       box->center = mesh->Bounds().center;
       box->size = mesh->Bounds().size();

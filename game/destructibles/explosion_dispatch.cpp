@@ -11,7 +11,8 @@
 
 namespace game::destructibles {
 
-int ExplosionDispatch::Run(const ExplosionData& explosionData, int receiverLayer, std::string_view creatorName) {
+int ExplosionDispatch::Run(const ExplosionData& explosionData, int receiverLayer,
+                           std::string_view creatorName) {
   const std::vector<platform::Collider*> colliders = platform::Physics::OverlapSphere(
       explosionData.WorldExplosionPoint, explosionData.ExplosionRadius, receiverLayer);
 
@@ -20,7 +21,8 @@ int ExplosionDispatch::Run(const ExplosionData& explosionData, int receiverLayer
   receivers.reserve(colliders.size());
   for (platform::Collider* collider : colliders) {
     if (!collider) continue;
-    if (auto* receiver = collider->gameObject().GetComponent<IExplosionReceiver>()) receivers.emplace_back(receiver);
+    if (auto* receiver = collider->gameObject().GetComponent<IExplosionReceiver>())
+      receivers.emplace_back(receiver);
   }
 
   const int reached = static_cast<int>(receivers.size());

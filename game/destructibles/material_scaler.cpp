@@ -40,7 +40,8 @@ void MaterialScaler::Update() {
   }
   scaleProgress = std::clamp(scaleProgress - scaleSpeed * dt, 0.0f, 1.0f);
   for (auto& r : rendererToScale)
-    if (platform::Renderer* renderer = r.Get()) renderer->Material().SetFloat(materialScaleKey, scaleProgress);
+    if (platform::Renderer* renderer = r.Get())
+      renderer->Material().SetFloat(materialScaleKey, scaleProgress);
 }
 
 }  // namespace game::destructibles

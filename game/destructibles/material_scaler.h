@@ -4,7 +4,8 @@
 // fade by it). On the first frame that finds the progress at 0 it raises OnScaleEnd once and destroys the
 // renderers' objects (at the end of that frame).
 //
-// States: idle -> waiting (ActivateScaling) -> shrinking -> ended. Activating a running scaler changes nothing.
+// States: idle -> waiting (ActivateScaling) -> shrinking -> ended. Activating a running scaler changes
+// nothing.
 #include <string>
 #include <vector>
 
@@ -20,10 +21,10 @@ namespace game::destructibles {
 
 class MaterialScaler : public platform::Component {
  public:
-  std::string materialScaleKey = "_Scale";                // level data: the float property driven
-  float scaleDelay = 1;                                   // level data, seconds; counted down in place
-  float scaleSpeed = 1;                                   // level data, progress per second
-  float scaleProgress = 1;                                // 1 (full size) .. 0
+  std::string materialScaleKey = "_Scale";  // level data: the float property driven
+  float scaleDelay = 1;                     // level data, seconds; counted down in place
+  float scaleSpeed = 1;                     // level data, progress per second
+  float scaleProgress = 1;                  // 1 (full size) .. 0
   std::vector<platform::Ref<platform::Renderer>> rendererToScale;  // level data
 
   // Raised once, when the shrinking ends.

@@ -12,13 +12,17 @@ void NoiseCreator::Reflect(platform::TypeBuilder<NoiseCreator>& t) {
       .Operation("MakeCheckable", &NoiseCreator::MakeCheckable);
 }
 
-void NoiseCreator::CreateNoise() { _onNoiseCreated.Invoke(transform().Position()); }
+void NoiseCreator::CreateNoise() {
+  _onNoiseCreated.Invoke(transform().Position());
+}
 
 void NoiseCreator::Check() {
   isNeedToCheck = false;
   isChecked = true;
 }
 
-void NoiseCreator::MakeCheckable() { isNeedToCheck = true; }
+void NoiseCreator::MakeCheckable() {
+  isNeedToCheck = true;
+}
 
 }  // namespace game::destructibles

@@ -14,8 +14,8 @@ void RbExplosionReceiver::ReactToExplosion(const ExplosionData& explosionData) {
     platform::Rigidbody* rb = body.Get();
     if (!rb) continue;
     rb->isKinematic = false;
-    rb->AddExplosionForce(explosionData.ExplosionForce * explosionMultiplier, explosionData.WorldExplosionPoint,
-                          explosionData.ExplosionRadius);
+    rb->AddExplosionForce(explosionData.ExplosionForce * explosionMultiplier,
+                          explosionData.WorldExplosionPoint, explosionData.ExplosionRadius);
   }
 }
 

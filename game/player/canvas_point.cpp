@@ -17,7 +17,8 @@ UiFrame ParentFrame(const platform::Transform& node) {
 }  // namespace
 
 Vector3 Position(const platform::Transform& node) {
-  if (const RectTransform* rt = node.gameObject().GetComponent<RectTransform>()) return Vector3(rt->Position());
+  if (const RectTransform* rt = node.gameObject().GetComponent<RectTransform>())
+    return Vector3(rt->Position());
   return node.Position();
 }
 

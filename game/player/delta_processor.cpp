@@ -17,7 +17,9 @@ void DeltaProcessor::Update() {
   touchProcessor.Update();
 }
 
-bool DeltaProcessor::HasInput() const { return mouseProcessor.HasInput() || touchProcessor.HasInput(); }
+bool DeltaProcessor::HasInput() const {
+  return mouseProcessor.HasInput() || touchProcessor.HasInput();
+}
 
 platform::Vector2 DeltaProcessor::GetInput() {
   platform::Vector2 raw = GetRawInput();
@@ -26,7 +28,8 @@ platform::Vector2 DeltaProcessor::GetInput() {
 
 platform::Vector2 DeltaProcessor::NormalizeToScreenSize(platform::Vector2 v) {
   // The platform refuses non-positive screen sizes, so the division is safe.
-  return {v.x / static_cast<float>(platform::Screen::Width()), v.y / static_cast<float>(platform::Screen::Height())};
+  return {v.x / static_cast<float>(platform::Screen::Width()),
+          v.y / static_cast<float>(platform::Screen::Height())};
 }
 
 platform::Vector2 DeltaProcessor::GetRawInput() {

@@ -7,8 +7,8 @@ namespace game::player {
 class ICapturableKind {
  public:
   virtual ~ICapturableKind() = default;
-  virtual bool IsSnatchAble() const = 0;   // approached and torn loose
-  virtual bool IsPushable() const = 0;     // held and thrown after capture
+  virtual bool IsSnatchAble() const = 0;    // approached and torn loose
+  virtual bool IsPushable() const = 0;      // held and thrown after capture
   virtual bool InstantCapture() const = 0;  // completes at its first attempt
 };
 

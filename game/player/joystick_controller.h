@@ -12,7 +12,7 @@ class JoystickController : public platform::Component, public IJoystick {
   platform::Event<platform::Vector3> OnMoveStart;
   platform::Event<platform::Vector3> OnMoved;
   platform::Event<platform::Vector3> OnMoveEnd;
-  float maxRadiusDistance = 25;                      // level data: knob travel, canvas local units
+  float maxRadiusDistance = 25;                            // level data: knob travel, canvas local units
   platform::Ref<platform::Transform> joystick;             // level data: base and knob; jumps to the finger
   platform::Ref<platform::Transform> circle;               // level data: the knob
   platform::Ref<platform::Transform> centerJoystickPoint;  // level data: the knob's rest point

@@ -4,7 +4,9 @@
 
 namespace game::player {
 
-bool MouseInput::HasInput() const { return platform::Input::GetMouseButton(static_cast<int>(mouseButton)); }
+bool MouseInput::HasInput() const {
+  return platform::Input::GetMouseButton(static_cast<int>(mouseButton));
+}
 
 void MouseInput::Update() {
   const bool pressed = HasInput();
@@ -33,6 +35,8 @@ void MouseInput::OnDown() {
   _info.startPos = _info.curPos;
 }
 
-void MouseInput::OnUp() { _info.phase = ClickPhase::up; }
+void MouseInput::OnUp() {
+  _info.phase = ClickPhase::up;
+}
 
 }  // namespace game::player

@@ -15,7 +15,9 @@ class MouseInput : public IInputProcessor<ClickInfo&> {
  public:
   MouseButton mouseButton = MouseButton::left;  // level data
 
-  static void Reflect(platform::StructBuilder<MouseInput>& b) { b.Field("mouseButton", &MouseInput::mouseButton); }
+  static void Reflect(platform::StructBuilder<MouseInput>& b) {
+    b.Field("mouseButton", &MouseInput::mouseButton);
+  }
 
   // True while the watched button is held down.
   bool HasInput() const override;

@@ -83,16 +83,17 @@ void PlayerController::Awake() {
   if (ICaptureManager* manager = captureManager.Get()) {
     _captureStartListener = manager->AddTargetCaptureStartListener(
         [this](ICapturableKind& object) { OnTargetCaptureStart(object); }, this);
-    _capturedListener =
-        manager->AddTargetCapturedListener([this](ICapturableKind& object) { OnTargetCaptured(object); }, this);
+    _capturedListener = manager->AddTargetCapturedListener(
+        [this](ICapturableKind& object) { OnTargetCaptured(object); }, this);
     _subscribedCaptureManager = captureManager;
   }
 }
 
 void PlayerController::Start() {
   if (!(joyStickSense > 0)) {
-    platform::Log::Error("PlayerController on '" + gameObject().Name() + "': joyStickSense must be positive, got " +
-                         std::to_string(joyStickSense) + "; using " + std::to_string(kDefaultJoyStickSense));
+    platform::Log::Error("PlayerController on '" + gameObject().Name() +
+                         "': joyStickSense must be positive, got " + std::to_string(joyStickSense) +
+                         "; using " + std::to_string(kDefaultJoyStickSense));
     joyStickSense = kDefaultJoyStickSense;
   }
   startSnatchMoveSpeed = moveSpeed;
@@ -148,9 +149,13 @@ void PlayerController::DisconnectJoystickWindow() {
   _joystickWindow.Reset();
 }
 
-JoystickWindow* PlayerController::GetJoystickWindow() const { return _joystickWindow.Get(); }
+JoystickWindow* PlayerController::GetJoystickWindow() const {
+  return _joystickWindow.Get();
+}
 
-void PlayerController::HandleJoyStickMoveStart(Vector3 position) { startFingerPos = position; }
+void PlayerController::HandleJoyStickMoveStart(Vector3 position) {
+  startFingerPos = position;
+}
 
 void PlayerController::HandleJoyStickMoved(Vector3 position) {
   // A sensitivity that is not positive gives no direction; Start() already named the bad value.
@@ -198,7 +203,8 @@ void PlayerController::Move(Vector3 direction) {
   if (isJoystickMovementStarted) OnMoving.Invoke();
 
   const float angle = ForwardAngle();
-  const Vector3 movement = platform::Quaternion::AngleAxis(-angle, Vector3::Up()) * Vector3(direction.x, 0, direction.y);
+  const Vector3 movement =
+      platform::Quaternion::AngleAxis(-angle, Vector3::Up()) * Vector3(direction.x, 0, direction.y);
   _joystickMovement = movement;
 
   if (!(movement.Magnitude() > kMinMovement)) {
@@ -279,7 +285,8 @@ void PlayerController::OverrideLookInPoint(Vector3 lookPoint, float lookTime) {
   _isOverridedLookAhead = true;
   _overridedLookPoint = lookPoint;
   _overrideLookSequence.Kill();
-  platform::Sequence* sequence = platform::Tweens::DelayedCall(lookTime, [this] { _isOverridedLookAhead = false; });
+  platform::Sequence* sequence =
+      platform::Tweens::DelayedCall(lookTime, [this] { _isOverridedLookAhead = false; });
   sequence->SetTarget(this);
   _overrideLookSequence = sequence;
 }
@@ -292,7 +299,8 @@ Vector3 PlayerController::ForwardDirection() const {
 
 void PlayerController::KillPlayer(bool isCanRevive) {
   if (_isPlayerDead || godMode) return;
-  if (game::flow::GameManager* manager = game::flow::GameManager::Instance.Get()) manager->GameOver(isCanRevive);
+  if (game::flow::GameManager* manager = game::flow::GameManager::Instance.Get())
+    manager->GameOver(isCanRevive);
   StopPlayer();
   _isPlayerDead = true;
   if (platform::CharacterController* cc = characterController.Get()) cc->SetEnabled(false);
@@ -320,8 +328,9 @@ void PlayerController::RevivePlayer() {
 bool PlayerController::TryApproachSnatchAble(platform::Transform& snatchTransform) {
   const Vector3 origin = transform().Position() + Vector3::Up() * kSnatchRayHeight;
   platform::RaycastHit hit;
-  const bool hitSomething = platform::Physics::Raycast(origin, ForwardDirection(), hit, kSnatchRayLength,
-                                                       1 << kSnatchLayer, platform::QueryTriggerInteraction::Collide);
+  const bool hitSomething =
+      platform::Physics::Raycast(origin, ForwardDirection(), hit, kSnatchRayLength, 1 << kSnatchLayer,
+                                 platform::QueryTriggerInteraction::Collide);
   if (hitSomething && hit.transform == &snatchTransform) {
     const float d = hit.distance * 10;
     joyStickSense = kSnatchJoyStickSense;
@@ -365,17 +374,27 @@ void PlayerController::OnTargetCaptured(ICapturableKind& object) {
   }
 }
 
-void PlayerController::Throw() { SetAnimatorTrigger(DoThrow); }
+void PlayerController::Throw() {
+  SetAnimatorTrigger(DoThrow);
+}
 
 void PlayerController::StartCapture() {
   SetAnimatorBool(IsCapturing, true);
   SetAnimatorTrigger(DoCapture);
 }
 
-void PlayerController::StopCapture() { SetAnimatorBool(IsCapturing, false); }
-void PlayerController::StartPulling() { SetAnimatorBool(IsBreaking, true); }
-void PlayerController::StopPulling() { SetAnimatorBool(IsBreaking, false); }
-void PlayerController::BreakPulledObject() { SetAnimatorTrigger(DoBreak); }
+void PlayerController::StopCapture() {
+  SetAnimatorBool(IsCapturing, false);
+}
+void PlayerController::StartPulling() {
+  SetAnimatorBool(IsBreaking, true);
+}
+void PlayerController::StopPulling() {
+  SetAnimatorBool(IsBreaking, false);
+}
+void PlayerController::BreakPulledObject() {
+  SetAnimatorTrigger(DoBreak);
+}
 
 void PlayerController::SetAnimatorBool(const AnimatorParameter& p, bool value) {
   if (platform::Animator* a = animator.Get()) a->SetBool(p.id, value, p.name);

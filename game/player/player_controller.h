@@ -69,7 +69,7 @@ class PlayerController : public platform::Component, public game::flow::IPlayerC
   // The level's forward: pushing the joystick up walks along it. Camera offset triggers turn it.
   platform::Vector3 forwardMovementDirection{0, 0, 1};
   bool isJoystickDisabled = false;
-  bool isJoystickMovementStarted = false;  // from the first Move of a drag until StopPlayer
+  bool isJoystickMovementStarted = false;   // from the first Move of a drag until StopPlayer
   platform::Ref<ICaptureZone> captureZone;  // level data
   bool godMode = false;                     // level data: cannot be killed
   float moveSpeed = 5;                      // world units per second
@@ -87,7 +87,7 @@ class PlayerController : public platform::Component, public game::flow::IPlayerC
   platform::Vector3 startFingerPos;  // the finger's screen position when the drag began
   // Level data: how close (in tenths of a world unit) the player must come before a snatch pulls.
   float snatchDistance = 0;
-  float startSnatchMoveSpeed = 0;  // moveSpeed before the first frame; every snatch reset restores it
+  float startSnatchMoveSpeed = 0;          // moveSpeed before the first frame; every snatch reset restores it
   platform::AnimationCurve snatchSlowing;  // level data: speed factor by scaled distance to the object
 
   static void Reflect(platform::TypeBuilder<PlayerController>& t);

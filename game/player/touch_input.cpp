@@ -4,7 +4,9 @@
 
 namespace game::player {
 
-bool TouchInput::HasInput() const { return fingerIndex >= 0 && platform::Input::TouchCount() > fingerIndex; }
+bool TouchInput::HasInput() const {
+  return fingerIndex >= 0 && platform::Input::TouchCount() > fingerIndex;
+}
 
 platform::Touch TouchInput::Touch() const {
   if (!HasInput()) {

@@ -10,7 +10,9 @@ class TouchInput : public IInputProcessor<platform::Touch> {
  public:
   int fingerIndex = 0;  // level data: index into this frame's touch list, not a finger id
 
-  static void Reflect(platform::StructBuilder<TouchInput>& b) { b.Field("fingerIndex", &TouchInput::fingerIndex); }
+  static void Reflect(platform::StructBuilder<TouchInput>& b) {
+    b.Field("fingerIndex", &TouchInput::fingerIndex);
+  }
 
   bool HasInput() const override;
   // Callers ask HasInput() first; without it the result is an empty, cancelled touch.

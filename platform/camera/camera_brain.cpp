@@ -70,7 +70,7 @@ void CameraBrain::UpdateBrain(VirtualCamera* best, float deltaTime) {
   if (blending_) {
     blendElapsed_ += std::fmax(0.0f, deltaTime);
     const float t = blend_.time > 0 ? blendElapsed_ / blend_.time : 1.0f;
-    if (t >= 1.0f) {
+    if (t >= 1.0f - 1e-5f) {
       blending_ = false;
       from_.Reset();
     } else {

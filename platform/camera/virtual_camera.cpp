@@ -28,7 +28,6 @@ void VirtualCamera::OnEnable() {
   system_->Add(*this);
   activation_ = system_->NextActivation();
   snap_ = true;
-  UpdateState(0);
 }
 
 void VirtualCamera::OnDisable() {
@@ -50,13 +49,13 @@ void VirtualCamera::UpdateState(float deltaTime) {
       const bool smooth = !snap_ && damping > 0 && std::isfinite(damping) && deltaTime > 0;
       // Exponential approach: frame-rate independent, about 95% of the gap closed after `damping` seconds.
       position = smooth ? Vector3::LerpUnclamped(position, framed, 1.0f - std::exp(-3.0f * deltaTime / damping)) : framed;
+      snap_ = false;
     }
   }
   if (Transform* target = lookAt.Get()) {
     Vector3 dir = target->Position() - position;
     if (dir.SqrMagnitude() > 1e-8f) rotation = Quaternion::LookRotation(dir);
   }
-  snap_ = false;
   self.SetPositionAndRotation(position, rotation);
   state_.position = position;
   state_.rotation = rotation;

@@ -21,6 +21,7 @@ void InputSystem::OnPhase(FramePhase phase) {
 }
 
 void InputSystem::Enqueue(const InputEvent& event) {
+  if (observer_) observer_(event);
   queue_.push_back(event);
 }
 

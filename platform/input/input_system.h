@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <functional>
+
 #include "platform/core/engine_service.h"
 #include "platform/input/input_event.h"
 #include "platform/input/input_source.h"
@@ -33,6 +35,8 @@ class InputSystem final : public EngineService {
 
   // Feeding.
   void Enqueue(const InputEvent& event);
+  // Sees every event as it is queued (input recording).
+  void SetObserver(std::function<void(const InputEvent&)> observer) { observer_ = std::move(observer); }
   size_t QueuedCount() const { return queue_.size(); }
   // Sources are not owned; remove one before it dies.
   void AddSource(InputSource* source);
@@ -68,6 +72,7 @@ class InputSystem final : public EngineService {
   ScreenState& ScreenData() { return screen_; }
 
  private:
+  std::function<void(const InputEvent&)> observer_;
   static bool ValidButton(int b) { return b >= 0 && b < kMouseButtons; }
   static bool ValidKey(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
   static size_t Index(KeyCode k) { return static_cast<size_t>(k); }

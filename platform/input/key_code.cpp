@@ -6,12 +6,20 @@ const std::vector<std::string>& KeyCodeNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n = {"None"};
     for (char c = 'A'; c <= 'Z'; ++c) n.emplace_back(1, c);
-    for (char c = '0'; c <= '9'; ++c) n.push_back(std::string("Alpha") + c);
+    for (char c = '0'; c <= '9'; ++c) {
+      std::string name = "Alpha";
+      name.push_back(c);
+      n.push_back(std::move(name));
+    }
     for (const char* s :
          {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space", "Return", "Escape", "Tab", "Backspace",
           "Delete", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
       n.emplace_back(s);
-    for (int i = 1; i <= 12; ++i) n.push_back("F" + std::to_string(i));
+    for (int i = 1; i <= 12; ++i) {
+      std::string name = "F";
+      name.append(std::to_string(i));
+      n.push_back(std::move(name));
+    }
     return n;
   }();
   return names;

@@ -99,22 +99,25 @@ void NavMeshAgent::Detach() {
 }
 
 void NavMeshAgent::ApplyParameters(float maxSpeed) {
-  dtCrowdAgent* ag = data_->Crowd().Raw().getEditableAgent(crowdIndex_);
+  NavMeshCrowd& crowd = data_->Crowd();
+  const float r = mathf::Clamp(NonNegative(radius, 0.5f), 0.05f, NavMeshCrowd::kRadiusLimit);
+  crowd.EnsureRadius(r);
+  dtCrowdAgent* ag = crowd.Raw().getEditableAgent(crowdIndex_);
   if (!ag) return;
   dtCrowdAgentParams& p = ag->params;
-  p.radius = mathf::Clamp(NonNegative(radius, 0.5f), 0.05f, NavMeshCrowd::kMaxAgentRadius);
+  p.radius = r;
   p.height = std::fmax(0.1f, NonNegative(height, 2.0f));
   p.maxAcceleration = NonNegative(acceleration, 8.0f);
   p.maxSpeed = maxSpeed;
   // Short look-ahead ranges keep crowds of a few hundred agents cheap.
-  p.collisionQueryRange = p.radius * 6.0f;
+  p.collisionQueryRange = p.radius * 4.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 0;
   const int quality = mathf::Clamp(static_cast<int>(obstacleAvoidanceType), 0, NavMeshCrowd::kAvoidanceLevels - 1);
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   (quality > 0 ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
   p.obstacleAvoidanceType = static_cast<unsigned char>(quality);
-  p.queryFilterType = data_->Crowd().FilterSlot(areaMask);
+  p.queryFilterType = crowd.FilterSlot(areaMask);
 }
 
 bool NavMeshAgent::RequestTarget() {

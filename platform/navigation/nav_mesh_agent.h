@@ -36,7 +36,7 @@ class NavMeshAgent : public Component {
   float height = 2.0f;
   float baseOffset = 0.0f;  // the transform sits this far above the mesh
   int areaMask = -1;        // NavMesh::AllAreas
-  ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::MedQualityObstacleAvoidance;
+  ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::LowQualityObstacleAvoidance;
   bool updatePosition = true;
   bool updateRotation = true;
   bool isStopped = false;  // keeps the path but brakes to a halt

@@ -4,6 +4,7 @@
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -45,7 +46,7 @@ NavMeshCrowd::~NavMeshCrowd() { dtFreeCrowd(crowd_); }
 
 bool NavMeshCrowd::Create(int capacity) {
   dtCrowd* fresh = dtAllocCrowd();
-  if (!fresh || !fresh->init(capacity, kMaxAgentRadius, &data_.Mesh())) {
+  if (!fresh || !fresh->init(capacity, maxRadius_, &data_.Mesh())) {
     dtFreeCrowd(fresh);
     Log::Error("navigation: could not create a crowd of " + std::to_string(capacity) + " agents");
     return false;
@@ -82,6 +83,13 @@ bool NavMeshCrowd::Create(int capacity) {
   for (int idx : placeholders) crowd_->removeAgent(idx);
   dtFreeCrowd(old);
   return true;
+}
+
+void NavMeshCrowd::EnsureRadius(float radius) {
+  if (!(radius > maxRadius_)) return;
+  const float old = maxRadius_;
+  maxRadius_ = std::fmin(radius, kRadiusLimit);
+  if (!Create(capacity_)) maxRadius_ = old;
 }
 
 int NavMeshCrowd::Add(Vector3 position, const dtCrowdAgentParams& params) {

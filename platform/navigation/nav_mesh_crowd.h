@@ -17,7 +17,7 @@ class NavMeshCrowd {
  public:
   // Avoidance presets by quality: 0 = none (the flag is left off), 1..4 = low .. high.
   static constexpr int kAvoidanceLevels = 5;
-  static constexpr float kMaxAgentRadius = 2.0f;
+  static constexpr float kRadiusLimit = 10.0f;
 
   explicit NavMeshCrowd(NavMeshData& data);
   ~NavMeshCrowd();
@@ -32,6 +32,10 @@ class NavMeshCrowd {
   unsigned char FilterSlot(int areaMask);
   void Update(float deltaTime);
   int Count() const { return count_; }
+  // The neighbour grid is sized for the largest agent: a larger one rebuilds the crowd (keeping every agent
+  // and its request), so the grid stays as fine as the agents allow.
+  float MaxRadius() const { return maxRadius_; }
+  void EnsureRadius(float radius);
   int Capacity() const { return capacity_; }
 
  private:
@@ -41,6 +45,7 @@ class NavMeshCrowd {
   NavMeshData& data_;
   dtCrowd* crowd_ = nullptr;
   int capacity_ = 0;
+  float maxRadius_ = 1.0f;
   int count_ = 0;
   std::array<int, 16> slotMasks_{};
   int slotsUsed_ = 0;

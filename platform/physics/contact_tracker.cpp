@@ -31,9 +31,29 @@ bool ContactTracker::PairValid(const Pair& p) const {
   return Valid(p.slotLo, p.genLo) && Valid(p.slotHi, p.genHi);
 }
 
+void ContactTracker::AddEntry(ColliderRec& a, ColliderRec& b) {
+  bool aLow = a.id < b.id;
+  ColliderRec& lo = aLow ? a : b;
+  ColliderRec& hi = aLow ? b : a;
+  Entry e;
+  e.lo = lo.id;
+  e.hi = hi.id;
+  e.slotLo = lo.slot;
+  e.genLo = lo.generation;
+  e.slotHi = hi.slot;
+  e.genHi = hi.generation;
+  e.order = static_cast<uint32_t>(entries_.size());
+  e.first = static_cast<uint32_t>(points_.size());
+  e.count = 0;
+  e.trigger = a.trigger || b.trigger;
+  e.overlap = false;
+  entries_.push_back(e);
+}
+
 void ContactTracker::Gather(const btDispatcher& dispatcher) {
   entries_.clear();
   points_.clear();
+  order_.clear();
   current_.clear();
   int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
@@ -42,40 +62,27 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
     if (count == 0) continue;
     const btCollisionObject* o0 = man->getBody0();
     const btCollisionObject* o1 = man->getBody1();
-    auto* i0 = static_cast<const ObjectInfo*>(o0->getUserPointer());
-    auto* i1 = static_cast<const ObjectInfo*>(o1->getUserPointer());
-    if (!i0 || !i1) continue;
     // Nothing was solved for a pair whose moving sides all slept through the step.
-    bool solved = (i0->dynamic && o0->isActive()) || (i1->dynamic && o1->isActive());
+    bool solved = ((o0->getUserIndex() & kDynamicFlag) && o0->isActive()) ||
+                  ((o1->getUserIndex() & kDynamicFlag) && o1->isActive());
+    // Objects of one collider each (nearly all) resolve once per manifold and passed the layer filter;
+    // compound bodies resolve per point, since each point may belong to another part.
+    bool perPoint = o0->getCollisionShape()->isCompound() || o1->getCollisionShape()->isCompound();
     ColliderRec *lastA = nullptr, *lastB = nullptr;
     int entry = -1;
     for (int p = 0; p < count; ++p) {
       const btManifoldPoint& pt = man->getContactPoint(p);
-      ColliderRec* a = world_.Resolve(o0, pt.m_index0);
-      ColliderRec* b = world_.Resolve(o1, pt.m_index1);
-      if (!a || !b || a == b) continue;
-      if (a != lastA || b != lastB) {
-        lastA = a;
-        lastB = b;
-        entry = -1;
-        if (!world_.CollidersInteract(*a, *b)) continue;
-        bool aLow = a->id < b->id;
-        ColliderRec* lo = aLow ? a : b;
-        ColliderRec* hi = aLow ? b : a;
-        Entry e;
-        e.lo = lo->id;
-        e.hi = hi->id;
-        e.slotLo = lo->slot;
-        e.genLo = lo->generation;
-        e.slotHi = hi->slot;
-        e.genHi = hi->generation;
-        e.order = static_cast<uint32_t>(entries_.size());
-        e.first = static_cast<uint32_t>(points_.size());
-        e.count = 0;
-        e.trigger = a->trigger || b->trigger;
-        e.overlap = false;
-        entries_.push_back(e);
-        entry = static_cast<int>(entries_.size()) - 1;
+      if (p == 0 || perPoint) {
+        ColliderRec* a = world_.Resolve(o0, perPoint ? pt.m_index0 : -1);
+        ColliderRec* b = world_.Resolve(o1, perPoint ? pt.m_index1 : -1);
+        if (a != lastA || b != lastB) {
+          lastA = a;
+          lastB = b;
+          entry = -1;
+          if (!a || !b || a == b || (perPoint && !world_.CollidersInteract(*a, *b))) continue;
+          AddEntry(*a, *b);
+          entry = static_cast<int>(entries_.size()) - 1;
+        }
       }
       if (entry < 0) continue;
       Entry& e = entries_[entry];
@@ -85,7 +92,7 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
       }
       // Bullet's normal points from body 1 towards body 0; ours towards the pair's lower id.
       Vector3 n = FromBt(pt.m_normalWorldOnB);
-      if (a->id > b->id) n = -n;
+      if (lastA->id > lastB->id) n = -n;
       float impulse = solved ? pt.getAppliedImpulse() : 0.0f;
       e.impulse += n * impulse;
       points_.push_back({FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), n, pt.getDistance()});
@@ -93,15 +100,17 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
       e.overlap = true;
     }
   }
-  std::erase_if(entries_, [](const Entry& e) { return !e.overlap; });
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& x, const Entry& y) {
-    if (x.lo != y.lo || x.hi != y.hi) return KeyLess(x.lo, x.hi, y.lo, y.hi);
-    return x.order < y.order;
+  for (const Entry& e : entries_)
+    if (e.overlap) order_.push_back({e.lo, e.hi, e.order});
+  std::sort(order_.begin(), order_.end(), [](const SortKey& x, const SortKey& y) {
+    if (x.lo != y.lo) return x.lo < y.lo;
+    if (x.hi != y.hi) return x.hi < y.hi;
+    return x.entry < y.entry;
   });
-  for (uint32_t i = 0; i < entries_.size();) {
+  for (uint32_t i = 0; i < order_.size();) {
     uint32_t j = i + 1;
-    while (j < entries_.size() && entries_[j].lo == entries_[i].lo && entries_[j].hi == entries_[i].hi) ++j;
-    const Entry& e = entries_[i];
+    while (j < order_.size() && order_[j].lo == order_[i].lo && order_[j].hi == order_[i].hi) ++j;
+    const Entry& e = entries_[order_[i].entry];
     current_.push_back({e.lo, e.hi, e.slotLo, e.genLo, e.slotHi, e.genHi, i, j, e.trigger});
     i = j;
   }
@@ -143,12 +152,11 @@ void ContactTracker::SendSide(const Pair& pair, Phase phase, const Pair* contact
   ColliderRec* self = lowSide ? Valid(pair.slotLo, pair.genLo) : Valid(pair.slotHi, pair.genHi);
   ColliderRec* other = lowSide ? Valid(pair.slotHi, pair.genHi) : Valid(pair.slotLo, pair.genLo);
   if (!self || !other) return;
-  if (!pair.trigger) FillContacts(contactData, *self, *other, lowSide);
-  GameObject* own = self->gameObject;
-  GameObject* bodyObject = self->body && self->body->gameObject != own ? self->body->gameObject : nullptr;
-  LifeRef bodyLife(bodyObject ? bodyObject->LifeBlockOf() : nullptr);
-  SendTo(*own, pair, phase, lowSide);
-  if (bodyObject && bodyLife.Alive()) SendTo(*bodyObject, pair, phase, lowSide);
+  bool filled = false;  // the contact record is built for the first receiver that is really called
+  BodyRec* body = self->body && self->body->gameObject != self->gameObject ? self->body : nullptr;
+  uint32_t bodyGeneration = body ? body->generation : 0;
+  SendTo(*self->gameObject, pair, phase, lowSide, nullptr, 0, contactData, filled);
+  if (body) SendTo(*body->gameObject, pair, phase, lowSide, body, bodyGeneration, contactData, filled);
 }
 
 void ContactTracker::FillContacts(const Pair* data, ColliderRec& self, ColliderRec& other, bool lowSide) {
@@ -157,11 +165,11 @@ void ContactTracker::FillContacts(const Pair* data, ColliderRec& self, ColliderR
   collision_.relativeVelocity = Vector3::Zero();
   if (!data) return;  // exit: no contact data
   float sign = lowSide ? 1.0f : -1.0f;
-  for (uint32_t e = data->entryBegin; e < data->entryEnd; ++e) {
-    const Entry& entry = entries_[e];
+  for (uint32_t k = data->entryBegin; k < data->entryEnd; ++k) {
+    const Entry& entry = entries_[order_[k].entry];
     collision_.impulse += entry.impulse * sign;
-    for (uint32_t k = entry.first; k < entry.first + entry.count; ++k) {
-      const Point& p = points_[k];
+    for (uint32_t i = entry.first; i < entry.first + entry.count; ++i) {
+      const Point& p = points_[i];
       collision_.contacts.push_back({p.point, p.normal * sign, p.separation, self.collider, other.collider});
     }
   }
@@ -175,18 +183,37 @@ void ContactTracker::FillOther(ColliderRec& other) {
   collision_.transform = &collision_.gameObject->transform();
 }
 
-void ContactTracker::SendTo(GameObject& target, const Pair& pair, Phase phase, bool lowSide) {
-  LifeRef life(target.LifeBlockOf());
-  receivers_.clear();
-  for (auto& c : target.Components()) receivers_.emplace_back(c.get(), c->InstanceId());
-  for (auto [component, id] : receivers_) {
-    // Every call may have changed anything: check the pair, the object and the receiver again.
+void ContactTracker::SendTo(GameObject& target, const Pair& pair, Phase phase, bool lowSide, const BodyRec* body,
+                            uint32_t bodyGeneration, const Pair* contactData, bool& filled) {
+  // The receivers as they are now; ones added by a callback wait for the next step.
+  constexpr size_t kInline = 16;
+  Component* inlineList[kInline];
+  std::vector<Component*> spill;
+  const auto& initial = target.Components();
+  Component** list = inlineList;
+  if (initial.size() > kInline) {
+    spill.resize(initial.size());
+    list = spill.data();
+  }
+  size_t count = initial.size();
+  for (size_t i = 0; i < count; ++i) list[i] = initial[i].get();
+
+  for (size_t i = 0; i < count; ++i) {
+    // Every call may have changed anything. The target object is alive while its collider (or body) is:
+    // destroying or deactivating it takes them out of the world first.
     ColliderRec* self = lowSide ? Valid(pair.slotLo, pair.genLo) : Valid(pair.slotHi, pair.genHi);
     ColliderRec* other = lowSide ? Valid(pair.slotHi, pair.genHi) : Valid(pair.slotLo, pair.genLo);
-    if (!self || !other || !life.Alive()) return;
+    if (!self || !other) return;
+    if (body && (self->body != body || !body->live || body->generation != bodyGeneration)) return;
+    Component* component = list[i];
+    // Our own colliders and bodies have nothing to hear.
+    if ((component == self->collider && self->quietHooks) || (self->body && component == self->body->rb)) continue;
     const auto& now = target.Components();
-    bool present = std::any_of(now.begin(), now.end(), [c = component](auto& p) { return p.get() == c; });
-    if (!present || component->InstanceId() != id || !component->IsActiveAndEnabled()) continue;
+    if (i >= now.size() || now[i].get() != component) {
+      // The list changed: only call components still on the object.
+      if (std::none_of(now.begin(), now.end(), [component](auto& p) { return p.get() == component; })) continue;
+    }
+    if (!component->IsActiveAndEnabled()) continue;
     if (pair.trigger) {
       Collider& o = *other->collider;
       if (phase == Phase::Enter) {
@@ -197,6 +224,10 @@ void ContactTracker::SendTo(GameObject& target, const Pair& pair, Phase phase, b
         component->OnTriggerExit(o);
       }
     } else {
+      if (!filled) {
+        FillContacts(contactData, *self, *other, lowSide);
+        filled = true;
+      }
       FillOther(*other);
       if (phase == Phase::Enter) {
         component->OnCollisionEnter(collision_);

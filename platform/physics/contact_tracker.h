@@ -5,7 +5,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "platform/physics/collision.h"
@@ -18,6 +17,7 @@ class GameObject;
 namespace platform::detail {
 
 class PhysicsWorldImpl;
+struct BodyRec;
 struct ColliderRec;
 
 class ContactTracker {
@@ -46,23 +46,29 @@ class ContactTracker {
   struct Pair {
     uint64_t lo, hi;
     uint32_t slotLo, genLo, slotHi, genHi;
-    uint32_t entryBegin, entryEnd;
+    uint32_t entryBegin, entryEnd;  // range of order_
     bool trigger;
+  };
+  struct SortKey {
+    uint64_t lo, hi;
+    uint32_t entry;
   };
 
   ColliderRec* Valid(uint32_t slot, uint32_t generation) const;
+  void AddEntry(ColliderRec& a, ColliderRec& b);
   bool PairValid(const Pair& p) const;
   void Send(const Pair& pair, Phase phase, const Pair* contactData);
   void SendSide(const Pair& pair, Phase phase, const Pair* contactData, bool lowSide);
-  void SendTo(GameObject& target, const Pair& pair, Phase phase, bool lowSide);
+  void SendTo(GameObject& target, const Pair& pair, Phase phase, bool lowSide, const BodyRec* body,
+              uint32_t bodyGeneration, const Pair* contactData, bool& filled);
   void FillOther(ColliderRec& other);
   void FillContacts(const Pair* data, ColliderRec& self, ColliderRec& other, bool lowSide);
 
   PhysicsWorldImpl& world_;
   std::vector<Entry> entries_;
+  std::vector<SortKey> order_;
   std::vector<Point> points_;
   std::vector<Pair> current_, previous_;
-  std::vector<std::pair<Component*, uint64_t>> receivers_;
   Collision collision_;
 };
 

@@ -2,16 +2,29 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/bullet_math.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/character_joint.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/sphere_collider.h"
 
 namespace platform::detail {
+
+void Publish(btCollisionObject& object, const ObjectInfo& info) {
+  int flags = (info.moving ? kMovingFlag : 0) | (info.dynamic ? kDynamicFlag : 0) | (info.trigger ? kTriggerFlag : 0) |
+              (info.enabled ? kEnabledFlag : 0);
+  object.setUserIndex(flags);
+  object.setUserIndex2(static_cast<int>(info.layerBits));
+  object.setUserIndex3(info.body ? static_cast<int>(info.body->slot) + 1 : 0);
+}
 
 // Filters every pair before its narrowphase: layers, collision flags and trigger rules can change at any
 // time, so they are checked here each step rather than when the broadphase first pairs two objects. A pair
@@ -24,9 +37,7 @@ struct PhysicsWorldImpl::Dispatcher final : btCollisionDispatcher {
     auto& self = static_cast<Dispatcher&>(dispatcher);
     auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    auto* ia = static_cast<const ObjectInfo*>(a->getUserPointer());
-    auto* ib = static_cast<const ObjectInfo*>(b->getUserPointer());
-    if (ia && ib && !self.owner->PairAllowed(*ia, *ib)) {
+    if (!self.owner->PairAllowed(*a, *b)) {
       if (pair.m_algorithm) {
         pair.m_algorithm->~btCollisionAlgorithm();
         dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
@@ -39,14 +50,15 @@ struct PhysicsWorldImpl::Dispatcher final : btCollisionDispatcher {
   PhysicsWorldImpl* owner;
 };
 
-// Pairs that can never interact are not even kept: static with static, and parts of the same body.
+// Pairs that can never interact are not even kept: static with static (by group), parts of one body.
 struct PhysicsWorldImpl::BroadphaseFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    auto* ia = static_cast<const ObjectInfo*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-    auto* ib = static_cast<const ObjectInfo*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-    if (!ia || !ib) return true;
-    if (!ia->moving && !ib->moving) return false;
-    return !(ia->body && ia->body == ib->body);
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    if (!((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & kSatelliteGroup)) return true;
+    int body = static_cast<btCollisionObject*>(p0->m_clientObject)->getUserIndex3();
+    return !(body && body == static_cast<btCollisionObject*>(p1->m_clientObject)->getUserIndex3());
   }
 };
 
@@ -118,6 +130,9 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   r.id = c.InstanceId();
   r.live = true;
   r.controller = c.IsCharacterController();
+  const std::type_info& type = typeid(c);
+  r.quietHooks = type == typeid(BoxCollider) || type == typeid(SphereCollider) || type == typeid(CapsuleCollider) ||
+                 type == typeid(MeshCollider) || type == typeid(CharacterController);
   r.trigger = !r.controller && c.isTrigger;
   r.layer = r.gameObject->Layer();
   r.dirty = true;
@@ -164,6 +179,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
   b.info.body = &b;
   b.info.moving = true;
   b.info.layerBits = 1u << go->Layer();
+  Publish(*b.body, b.info);
   bodyByObject_[go] = &b;
   attachmentsDirty_ = true;
   rb.physics_ = this;
@@ -268,13 +284,15 @@ bool PhysicsWorldImpl::LayerBitsCollide(uint32_t a, uint32_t b) const {
 
 // ------------------------------------------------------------------------------------------ filters
 
-bool PhysicsWorldImpl::PairAllowed(const ObjectInfo& a, const ObjectInfo& b) const {
-  if (!a.enabled || !b.enabled) return false;
-  if (!a.moving && !b.moving) return false;
-  if (a.body && a.body == b.body) return false;
+bool PhysicsWorldImpl::PairAllowed(const btCollisionObject& a, const btCollisionObject& b) const {
+  int fa = a.getUserIndex(), fb = b.getUserIndex();
+  if (!(fa & fb & kEnabledFlag)) return false;
+  if (!((fa | fb) & kMovingFlag)) return false;
+  int body = a.getUserIndex3();
+  if (body && body == b.getUserIndex3()) return false;
   // Solid against solid needs someone to push: kinematic, static and characters do not touch each other.
-  if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
-  return LayerBitsCollide(a.layerBits, b.layerBits);
+  if (!((fa | fb) & (kTriggerFlag | kDynamicFlag))) return false;
+  return LayerBitsCollide(static_cast<uint32_t>(a.getUserIndex2()), static_cast<uint32_t>(b.getUserIndex2()));
 }
 
 bool PhysicsWorldImpl::CollidersInteract(const ColliderRec& a, const ColliderRec& b) const {

@@ -85,8 +85,8 @@ class PhysicsWorldImpl {
   ColliderRec* Resolve(const btCollisionObject* object, int childIndex) const;
   // Whether two colliders of a Bullet pair that passed the object filter really interact.
   bool CollidersInteract(const ColliderRec& a, const ColliderRec& b) const;
-  // Object-level pair filter, used by the broadphase and before each narrowphase.
-  bool PairAllowed(const ObjectInfo& a, const ObjectInfo& b) const;
+  // Object-level pair filter, run before each pair's narrowphase.
+  bool PairAllowed(const btCollisionObject& a, const btCollisionObject& b) const;
 
   btDiscreteDynamicsWorld& World() { return *world_; }
   uint64_t StepCount() const { return steps_; }

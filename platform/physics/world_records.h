@@ -31,6 +31,18 @@ struct ObjectInfo {
   bool enabled = true;              // false while the body's detectCollisions is off
 };
 
+// The pair filters run for every candidate pair each step, so they read what they need from Bullet's own
+// fields of the object (already in cache) rather than from ObjectInfo: user index = these flags, user index 2
+// = layer bits, user index 3 = slot + 1 of the body it belongs to (0 for none). Publish() keeps them in step.
+enum ObjectFlags : int { kMovingFlag = 1, kDynamicFlag = 2, kTriggerFlag = 4, kEnabledFlag = 8 };
+// Broadphase groups: static objects never pair with each other; objects following a body are marked so the
+// filter only then checks for parts of one body.
+constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kSatelliteGroup = 1 << 6;
+
+void Publish(btCollisionObject& object, const ObjectInfo& info);
+
 enum class Placement {
   None,       // not in the simulation: degenerate shape, or not placed yet
   Static,     // own static object
@@ -54,6 +66,7 @@ struct ColliderRec {
   uint32_t generation = 0;  // bumped whenever the collider leaves the world or turns trigger / solid
   bool live = false;
   bool controller = false;
+  bool quietHooks = false;  // one of our own collider types, whose callback hooks do nothing
 
   // What the Bullet side was built from, to notice changes written by code.
   ColliderShape desc;
@@ -130,7 +143,7 @@ struct JointRec {
   std::unique_ptr<btConeTwistConstraint> constraint;
   // Joint frame in each body's transform frame (origin at the transform position, unscaled), found once.
   bool framesKnown = false;
-  btTransform frameA, frameB;
+  btTransform frameA = btTransform::getIdentity(), frameB = btTransform::getIdentity();
   JointParams params;
   bool missingBodyReported = false;
 };

@@ -57,6 +57,7 @@ void PhysicsWorldImpl::PollCollider(ColliderRec& rec) {
   if (layer != rec.layer) {
     rec.layer = layer;
     rec.info.layerBits = 1u << layer;
+    if (rec.object) Publish(*rec.object, rec.info);
     if (rec.body) UpdateLayerBits(*rec.body);
   }
   Transform& t = *rec.transform;
@@ -131,6 +132,7 @@ void PhysicsWorldImpl::RemoveOwnObject(ColliderRec& rec) {
 }
 
 void PhysicsWorldImpl::AddOwnObject(ColliderRec& rec, int flags) {
+  // Called once rec.info is complete.
   auto obj = std::make_unique<btCollisionObject>();
   obj->setCollisionShape(rec.shape.get());
   btTransform pose = ShapeWorldPose(rec);
@@ -138,13 +140,20 @@ void PhysicsWorldImpl::AddOwnObject(ColliderRec& rec, int flags) {
   obj->setInterpolationWorldTransform(pose);
   obj->setCollisionFlags(flags);
   obj->setUserPointer(&rec.info);
-  if ((flags & btCollisionObject::CF_STATIC_OBJECT) && !rec.trigger) {
+  Publish(*obj, rec.info);
+  bool isStatic = flags & btCollisionObject::CF_STATIC_OBJECT;
+  if (isStatic && !rec.trigger) {
     obj->setActivationState(ISLAND_SLEEPING);  // static geometry needs no box updates
   } else {
     // Triggers and moving objects are examined every step, so a sleeping body inside a trigger still stays.
     obj->forceActivationState(DISABLE_DEACTIVATION);
   }
-  world_->addCollisionObject(obj.get());
+  if (isStatic) {
+    world_->addCollisionObject(obj.get(), kStaticGroup, btBroadphaseProxy::AllFilter ^ kStaticGroup);
+  } else {
+    int group = rec.placement == Placement::Satellite ? kMovingGroup | kSatelliteGroup : kMovingGroup;
+    world_->addCollisionObject(obj.get(), group, btBroadphaseProxy::AllFilter);
+  }
   rec.object = std::move(obj);
   rec.inWorld = true;
 }
@@ -289,6 +298,7 @@ void PhysicsWorldImpl::UpdateLayerBits(BodyRec& b) {
   for (ColliderRec* c : b.colliders)
     if (c->placement == Placement::BodyShape) bits |= 1u << c->layer;
   b.info.layerBits = bits ? bits : 1u << b.gameObject->Layer();
+  Publish(*b.body, b.info);
 }
 
 void PhysicsWorldImpl::RebuildBody(BodyRec& b, const BodyParams& p) {
@@ -356,7 +366,7 @@ void PhysicsWorldImpl::RebuildBody(BodyRec& b, const BodyParams& p) {
   } else {
     b.body->setCenterOfMassTransform(pose);
   }
-  world_->addRigidBody(b.body.get());
+  world_->addRigidBody(b.body.get(), kMovingGroup, btBroadphaseProxy::AllFilter);
   b.inWorld = true;
   b.dirty = false;
   ++b.revision;
@@ -406,8 +416,12 @@ void PhysicsWorldImpl::ApplyParams(BodyRec& b, const BodyParams& p, bool force) 
   }
   b.info.dynamic = !p.isKinematic;
   b.info.enabled = p.detectCollisions;
+  Publish(body, b.info);
   for (ColliderRec* c : b.colliders)
-    if (c->placement == Placement::Satellite) c->info.enabled = p.detectCollisions;
+    if (c->placement == Placement::Satellite && c->object) {
+      c->info.enabled = p.detectCollisions;
+      Publish(*c->object, c->info);
+    }
   b.params = p;
   body.activate(true);
 }

@@ -119,7 +119,8 @@ void ParticleSystem::Simulate(float dt) {
   }
   if (emission.enabled && emission.rateOverTime > 0 && std::isfinite(emission.rateOverTime)) {
     emitDebt_ += emission.rateOverTime * dt;
-    int due = static_cast<int>(std::min(emitDebt_, static_cast<float>(std::clamp(maxParticles, 0, kParticleCap))));
+    int due =
+        static_cast<int>(std::min(emitDebt_, static_cast<float>(std::clamp(maxParticles, 0, kParticleCap))));
     emitDebt_ -= static_cast<float>(due);
     if (emitDebt_ >= 1.0f) emitDebt_ = 0;  // more than the cap allows: drop the rest
     Emit(due);

@@ -1,10 +1,14 @@
 #include "game/destructibles/barrels/barrel_controller.h"
 
+#include <cmath>
+#include <string>
+
 #include "game/capture/i_capturable.h"
 #include "game/destructibles/explosion_dispatch.h"
 #include "game/destructibles/i_noise_creator.h"
 #include "game/destructibles/material_scaler.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
@@ -13,6 +17,16 @@
 #include "platform/render/particle_system.h"
 
 namespace game::destructibles {
+
+namespace {
+// A broken number in the level data falls back to the component's own default, with a line in the log.
+void RequireNonNegative(const platform::GameObject& go, const char* field, float& value) {
+  if (std::isfinite(value) && value >= 0) return;
+  platform::Log::Error("BarrelController on '" + go.Name() + "': field " + field + " is " +
+                       std::to_string(value) + ", not a number >= 0; using 0");
+  value = 0;
+}
+}  // namespace
 
 void BarrelController::Reflect(platform::TypeBuilder<BarrelController>& t) {
   t.Base<game::capture::CaptureObjectBase>()
@@ -40,8 +54,12 @@ void BarrelController::Reflect(platform::TypeBuilder<BarrelController>& t) {
 
 void BarrelController::Awake() {
   CaptureObjectBase::Awake();
+  RequireNonNegative(gameObject(), "explosionForce", explosionForce);
+  RequireNonNegative(gameObject(), "explosionRadius", explosionRadius);
+  RequireNonNegative(gameObject(), "minImpulseToExplode", minImpulseToExplode);
   // Hidden puzzle objects join onDestruct here once the mission objects exist.
-  if (platform::GameObject* carrier = noiceCreator.Get()) _noiseCreator.Reset(carrier->GetComponent<INoiseCreator>());
+  if (platform::GameObject* carrier = noiceCreator.Get())
+    _noiseCreator.Reset(carrier->GetComponent<INoiseCreator>());
   if (MaterialScaler* scaler = materialScaler.Get()) {
     scaler->OnScaleEnd.Add(this, &BarrelController::HandleScaleEnd);
     _subscribedScaler.Reset(scaler);
@@ -51,7 +69,8 @@ void BarrelController::Awake() {
 void BarrelController::OnCollisionEnter(const platform::Collision& collision) {
   // Two bodies in flight meet at the contraction point on purpose; neither goes off from that contact.
   if (collision.collider)
-    if (auto* other = collision.collider->GetComponentInParent<game::capture::ICapturable>(); other && other->IsPushed())
+    if (auto* other = collision.collider->GetComponentInParent<game::capture::ICapturable>();
+        other && other->IsPushed())
       return;
   if (collision.ImpulseExceeds(minImpulseToExplode, /*inclusive=*/true)) DestroyObject();
   // A throw that lands without going off is over.
@@ -105,8 +124,8 @@ void BarrelController::LayScorch() {
   platform::GameObject* mark = scorch.Get();
   if (!mark) return;
   platform::RaycastHit hit;
-  if (!platform::Physics::Raycast(transform().Position(), platform::Vector3::Down(), hit, platform::Physics::kInfinity,
-                                  roadLayer))
+  if (!platform::Physics::Raycast(transform().Position(), platform::Vector3::Down(), hit,
+                                  platform::Physics::kInfinity, roadLayer))
     return;
   platform::Transform& t = mark->transform();
   t.SetEulerAngles({90, 0, 0});

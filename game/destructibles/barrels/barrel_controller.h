@@ -37,24 +37,24 @@ class BarrelController : public game::capture::CaptureObjectBase,
   // The scorch mark floats this far above the road.
   static constexpr float kScorchLift = 0.02f;
 
-  platform::EventList<> onDestruct;                                  // level data
-  platform::Ref<platform::Collider> mainCollider;                    // level data: the intact barrel
-  std::vector<platform::Ref<platform::Rigidbody>> physicParts;       // level data: debris bodies
-  bool isAlreadyBlownUp = false;                                     // level data
-  float explosionForce = 0;                                          // level data
-  float explosionRadius = 0;                                         // level data, world units
-  float minImpulseToExplode = 0;                                     // level data, N s
-  platform::Ref<platform::ParticleSystem> vfx;                       // level data
-  platform::Ref<platform::GameObject> physicPartContainer;           // level data: debris, shown on exploding
-  platform::Ref<platform::GameObject> staticPartContainer;           // level data: intact model
-  platform::Ref<platform::GameObject> noiceCreator;                  // level data: carries the noise creator
-  platform::Ref<platform::NavMeshObstacle> navMeshObstacle;          // level data
-  platform::Ref<platform::GameObject> scorch;                        // level data: decal, inactive until used
-  int roadLayer = 0;                                                 // level data: layers the scorch lies on
-  int receiverLayer = 0;                                             // level data: layers searched for receivers
-  platform::Ref<MaterialScaler> materialScaler;                      // level data
-  bool showRadius = false;                                           // level data, editor display only
-  platform::Color radiusColor = platform::Color::Clear();            // level data, editor display only
+  platform::EventList<> onDestruct;                             // level data
+  platform::Ref<platform::Collider> mainCollider;               // level data: the intact barrel
+  std::vector<platform::Ref<platform::Rigidbody>> physicParts;  // level data: debris bodies
+  bool isAlreadyBlownUp = false;                                // level data
+  float explosionForce = 0;                                     // level data
+  float explosionRadius = 0;                                    // level data, world units
+  float minImpulseToExplode = 0;                                // level data, N s
+  platform::Ref<platform::ParticleSystem> vfx;                  // level data
+  platform::Ref<platform::GameObject> physicPartContainer;      // level data: debris, shown on exploding
+  platform::Ref<platform::GameObject> staticPartContainer;      // level data: intact model
+  platform::Ref<platform::GameObject> noiceCreator;             // level data: carries the noise creator
+  platform::Ref<platform::NavMeshObstacle> navMeshObstacle;     // level data
+  platform::Ref<platform::GameObject> scorch;                   // level data: decal, inactive until used
+  int roadLayer = 0;                                            // level data: layers the scorch lies on
+  int receiverLayer = 0;                                        // level data: layers searched for receivers
+  platform::Ref<MaterialScaler> materialScaler;                 // level data
+  bool showRadius = false;                                      // level data, editor display only
+  platform::Color radiusColor = platform::Color::Clear();       // level data, editor display only
 
   static void Reflect(platform::TypeBuilder<BarrelController>& t);
 

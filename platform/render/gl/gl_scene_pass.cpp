@@ -50,10 +50,13 @@ float Visibility(float ndl) {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - ndl), 0.0006);
-  float sum = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uTexel, p.z - bias));
-  return sum / 9.0;
+  // Four bilinear comparisons half a texel apart: a soft edge for the price of four taps.
+  float z = p.z - bias;
+  float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, z));
+  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uTexel, z));
+  sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uTexel, z));
+  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uTexel, z));
+  return sum * 0.25;
 }
 void main() {
   if (uUnlit != 0) {

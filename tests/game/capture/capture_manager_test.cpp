@@ -28,7 +28,9 @@ using testing::TraceRecorder;
 
 constexpr float kFrame = 1.0f / 64.0f;
 
-std::string Name(const ICapturable& c) { return dynamic_cast<const platform::Component&>(c).gameObject().Name(); }
+std::string Name(const ICapturable& c) {
+  return dynamic_cast<const platform::Component&>(c).gameObject().Name();
+}
 
 // A manager and its zone without a player: the zone's reports are raised by the test, the stop is called
 // directly.
@@ -40,7 +42,8 @@ class CaptureManagerTest : public ::testing::Test {
     zone = GameObject::Create("Zone", &rig->transform())->AddComponent<CaptureZoneController>();
     manager = rig->AddComponent<CaptureManager>();
     manager->captureZone.Reset(zone);
-    for (int i = 0; i < 2; ++i) useful.push_back(AddPoint(rig, "Useful" + std::to_string(i), CaptureObjectTypes::Useful));
+    for (int i = 0; i < 2; ++i)
+      useful.push_back(AddPoint(rig, "Useful" + std::to_string(i), CaptureObjectTypes::Useful));
     garbage.push_back(AddPoint(rig, "Garbage0", CaptureObjectTypes::Garbage));
     reticleOff = GameObject::Create("ReticleOff", &rig->transform());
     reticleOn = GameObject::Create("ReticleOn", &rig->transform());
@@ -55,7 +58,8 @@ class CaptureManagerTest : public ::testing::Test {
   CapturePoint* AddPoint(GameObject* rig, const std::string& name, CaptureObjectTypes type) {
     auto* point = GameObject::Create(name, &rig->transform())->AddComponent<CapturePoint>();
     point->type = type;
-    auto& list = type == CaptureObjectTypes::Useful ? manager->pointsForUsefulObjects : manager->pointsForGarbageObjects;
+    auto& list = type == CaptureObjectTypes::Useful ? manager->pointsForUsefulObjects
+                                                    : manager->pointsForGarbageObjects;
     list.emplace_back(point);
     return point;
   }
@@ -68,7 +72,9 @@ class CaptureManagerTest : public ::testing::Test {
   }
   void Enter(ICapturable* c) { zone->OnTargetEnteredInCaptureZone.Invoke(*c); }
   void Leave(ICapturable* c) { zone->OnTargetExitFromCaptureZone.Invoke(*c); }
-  void Log(const std::string& what) { events.push_back(std::to_string(platform::Time::FrameCount()) + " " + what); }
+  void Log(const std::string& what) {
+    events.push_back(std::to_string(platform::Time::FrameCount()) + " " + what);
+  }
   float ZoneProgress() const { return zone->ProgressMaterialInstance()->GetFloat("_Progress"); }
   std::string FrameEvent(int frameFromNow, const std::string& what) const {
     return std::to_string(platform::Time::FrameCount() + frameFromNow) + " " + what;
@@ -98,7 +104,8 @@ TEST_F(CaptureManagerTest, AGradualCaptureFillsAtSpeedOverResistanceAndCompletes
   EXPECT_FALSE(crate->IsCaptured());
   fx.Step();
   EXPECT_TRUE(crate->IsCaptured());
-  EXPECT_EQ(events, expected) << "OnTargetCaptureStart once, OnTargetCaptured on the frame progress reaches 1";
+  EXPECT_EQ(events, expected)
+      << "OnTargetCaptureStart once, OnTargetCaptured on the frame progress reaches 1";
   EXPECT_EQ(manager->CurrentCapturableObject(), nullptr);
   EXPECT_TRUE(manager->ObjectsInCaptureZone().empty());
   ASSERT_EQ(manager->CapturedObjectCount(), 1);
@@ -375,7 +382,8 @@ TEST_F(ThrowTest, TwoBodiesThrownTogetherMeetAtTheContractionPoint) {
     EXPECT_EQ(*to, target);
     EXPECT_EQ(*flightTime, 0.5f);
     Vector3 expected;
-    ASSERT_TRUE(CaptureManager::ComputeStartVelocity(*position, target, 0.5f, platform::Physics::Gravity().y, expected));
+    ASSERT_TRUE(CaptureManager::ComputeStartVelocity(*position, target, 0.5f, platform::Physics::Gravity().y,
+                                                     expected));
     EXPECT_EQ(*velocity, expected);
   }
   EXPECT_EQ(*TraceRecorder::Field<std::string>(*launches[0], "object"), "Left") << "in order of capture";
@@ -454,6 +462,30 @@ TEST_F(ThrowTest, ThrowsEveryActiveBodyOfTheHeldObject) {
   std::vector<std::string> names;
   for (auto* r : trace.Named("Launch")) names.push_back(*TraceRecorder::Field<std::string>(*r, "object"));
   EXPECT_EQ(names, (std::vector<std::string>{"Enemy", "Arm"}));
+}
+
+class FakeAutoLock : public platform::Component, public IAutoLockZone {
+ public:
+  bool hasTarget = true;
+  Vector3 target{5, 0, 5};
+  bool IsAutoLockTargetExist() const override { return hasTarget; }
+  Vector3 AutoLockTargetPosition() const override { return target; }
+};
+
+TEST_F(CaptureManagerTest, AimsAtTheAutoLockTargetOnlyWhenEnabledAndSomethingIsHeld) {
+  auto* lock = manager->gameObject().AddComponent<FakeAutoLock>();
+  manager->autoLockZoneController.Reset(lock);
+  manager->transform().SetPosition(Vector3(1, 0, 0));
+  manager->contractionPointOffset = Vector3(0, 1, 3);
+  const Vector3 ahead(1, 1, 3);  // without a game manager: own position + offset
+
+  EXPECT_EQ(manager->CenterPoint(), ahead) << "auto-lock disabled";
+  manager->enableAutoLock = true;
+  EXPECT_EQ(manager->CenterPoint(), ahead) << "nothing held";
+  manager->capturedObjects.emplace_back(Crate("Held", 0));
+  EXPECT_EQ(manager->CenterPoint(), lock->target);
+  lock->hasTarget = false;
+  EXPECT_EQ(manager->CenterPoint(), ahead) << "no current target";
 }
 
 TEST_F(CaptureManagerTest, TracesTheCaptureEventsWithTheObjectsName) {

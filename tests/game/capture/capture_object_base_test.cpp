@@ -52,11 +52,11 @@ TEST_P(CaptureProgressTest, FillsAtSpeedOverResistanceAndReachesOneOnTheLastFram
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedAndResistance, CaptureProgressTest,
-                         ::testing::Values(ProgressCase{1, 2, 128},     // 2 seconds
-                                           ProgressCase{1, 0.5f, 32},   // 0.5 seconds
-                                           ProgressCase{2, 1, 32},      // faster capture speed
+                         ::testing::Values(ProgressCase{1, 2, 128},    // 2 seconds
+                                           ProgressCase{1, 0.5f, 32},  // 0.5 seconds
+                                           ProgressCase{2, 1, 32},     // faster capture speed
                                            ProgressCase{0.5f, 0.25f, 32},
-                                           ProgressCase{1, 0, 1},       // resistance 0: at once
+                                           ProgressCase{1, 0, 1},  // resistance 0: at once
                                            ProgressCase{0.001f, 0, 1}));
 
 TEST(CaptureObjectBase, InstantCaptureCompletesTheFirstStepWhateverTheResistance) {
@@ -101,7 +101,8 @@ TEST(CaptureObjectBase, CaptureRaisesDesignerListenersThenTheEventOnce) {
   tether::testing::EngineFixture fx;
   auto* object = GameObject::Create("Crate")->AddComponent<CaptureObjectBase>();
   std::vector<std::string> calls;
-  object->onCaptured.AddListener([&] { calls.push_back(std::string("onCaptured:") + (object->IsCaptured() ? "1" : "0")); });
+  object->onCaptured.AddListener(
+      [&] { calls.push_back(std::string("onCaptured:") + (object->IsCaptured() ? "1" : "0")); });
   object->OnCaptured().Add([&] { calls.push_back("OnCaptured"); });
   object->Capture();
   object->Capture();
@@ -113,7 +114,9 @@ TEST(CaptureObjectBase, PushRaisesListenersBeforeTheFlagsAndTheEventAfter) {
   auto* object = GameObject::Create("Crate")->AddComponent<CaptureObjectBase>();
   object->Capture();
   std::vector<std::string> calls;
-  auto flags = [&] { return std::string(object->IsPushed() ? "P" : "-") + (object->IsCaptured() ? "C" : "-"); };
+  auto flags = [&] {
+    return std::string(object->IsPushed() ? "P" : "-") + (object->IsCaptured() ? "C" : "-");
+  };
   object->onPush.AddListener([&] { calls.push_back("onPush " + flags()); });
   object->OnPush().Add([&] { calls.push_back("OnPush " + flags()); });
   object->Push();

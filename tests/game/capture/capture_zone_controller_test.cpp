@@ -58,7 +58,9 @@ class CaptureZoneTest : public ::testing::Test {
     zone->OnTargetExitFromCaptureZone.Add([this](ICapturable& c) { exited.push_back(Name(c)); });
     root->SetActive(true);
   }
-  static std::string Name(ICapturable& c) { return dynamic_cast<platform::Component&>(c).gameObject().Name(); }
+  static std::string Name(ICapturable& c) {
+    return dynamic_cast<platform::Component&>(c).gameObject().Name();
+  }
   float ZoneScale() const { return zone->captureZone->transform().LocalScale().x; }
 
   tether::testing::EngineFixture fx{kFrame};

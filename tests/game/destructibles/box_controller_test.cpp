@@ -59,7 +59,8 @@ struct BoxRig {
     noiseCreator->OnNoiseCreated().Add([this](Vector3) { ++noises; });
     box->noiseCreator.Reset(noise);
 
-    platform::GameObject* receiverObject = platform::GameObject::Create("ExplosionReceiver", &root->transform());
+    platform::GameObject* receiverObject =
+        platform::GameObject::Create("ExplosionReceiver", &root->transform());
     receiverObject->SetLayer(kReceiverLayer);
     AddSphere(*receiverObject, 0.6f);
     receiver = receiverObject->AddComponent<BoxExplosionReceiver>();
@@ -109,7 +110,10 @@ TEST_P(BoxImpulseTest, BreaksOnAnImpulseAtOrAboveItsThreshold) {
 
 INSTANTIATE_TEST_SUITE_P(Threshold, BoxImpulseTest,
                          ::testing::Values(ImpulseCase{29.99f, false}, ImpulseCase{30, true},
-                                           ImpulseCase{120, true}));
+                                           ImpulseCase{120, true}),
+                         [](const ::testing::TestParamInfo<ImpulseCase>& info) {
+                           return "Impulse" + std::to_string(static_cast<int>(info.param.impulse * 100));
+                         });
 
 TEST_F(BoxControllerTest, EveryBreakRepeatsItsNoiseAndItsEventsDesignerListFirst) {
   BoxRig rig;

@@ -50,14 +50,16 @@ TEST_F(ColliderScalerTest, SetupGivesEveryPieceABodyAndAScaledColliderAndRepeats
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->size, platform::Vector3::One());
   // Without a mesh there is nothing to wrap.
-  EXPECT_EQ(bare->transform().Find("Empty_collider")->gameObject().GetComponent<platform::BoxCollider>(), nullptr);
+  EXPECT_EQ(bare->transform().Find("Empty_collider")->gameObject().GetComponent<platform::BoxCollider>(),
+            nullptr);
 }
 
 TEST_F(ColliderScalerTest, ClearRemovesTheBodiesAndColliderObjects) {
   scaler->Setup();
   root->AddComponent<platform::Rigidbody>();
   scaler->Clear();
-  for (platform::GameObject* go : {root, withMesh, bare}) EXPECT_EQ(go->GetComponent<platform::Rigidbody>(), nullptr);
+  for (platform::GameObject* go : {root, withMesh, bare})
+    EXPECT_EQ(go->GetComponent<platform::Rigidbody>(), nullptr);
   EXPECT_EQ(withMesh->transform().ChildCount(), 1);
   EXPECT_EQ(bare->transform().ChildCount(), 0);
 }

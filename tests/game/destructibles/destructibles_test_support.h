@@ -78,7 +78,8 @@ inline RecordingReceiver* MakeRecorder(const std::string& name, platform::Vector
 }
 
 // A free body without gravity, so only what a test applies moves it.
-inline platform::Rigidbody* MakeBody(const std::string& name, platform::Vector3 position, bool kinematic = false) {
+inline platform::Rigidbody* MakeBody(const std::string& name, platform::Vector3 position,
+                                     bool kinematic = false) {
   platform::GameObject* go = platform::GameObject::Create(name);
   go->transform().SetPosition(position);
   AddSphere(*go, 0.1f, /*trigger=*/false);

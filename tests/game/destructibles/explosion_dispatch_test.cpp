@@ -99,8 +99,14 @@ TEST_P(DisableAfterFirstReceiveTest, DecidesWhetherLaterExplosionsFindTheReceive
 // A receiver switched off by its first reaction is still called for its other collider in the same walk:
 // the list is complete before anyone reacts.
 INSTANTIATE_TEST_SUITE_P(Cases, DisableAfterFirstReceiveTest,
-                         ::testing::Values(DisableCase{false, 1, 1, 2, true}, DisableCase{true, 1, 1, 1, false},
-                                           DisableCase{true, 2, 2, 2, false}, DisableCase{false, 2, 2, 4, true}));
+                         ::testing::Values(DisableCase{false, 1, 1, 2, true},
+                                           DisableCase{true, 1, 1, 1, false},
+                                           DisableCase{true, 2, 2, 2, false},
+                                           DisableCase{false, 2, 2, 4, true}),
+                         [](const ::testing::TestParamInfo<DisableCase>& info) {
+                           return std::string(info.param.disableAfterFirstReceive ? "Disabling" : "Staying") +
+                                  std::to_string(info.param.colliders) + "Colliders";
+                         });
 
 TEST_F(ExplosionDispatchTest, TraceRecordsEveryExplosionWithTheReceiversReached) {
   TraceRecorder trace;
@@ -144,7 +150,8 @@ TEST_F(ExplosionDispatchTest, RbReceiverFreesItsBodiesAndScalesTheForceByItsMult
   platform::Rigidbody* left = MakeBody("Left", {-1, 0, 0}, /*kinematic=*/true);
   platform::Rigidbody* far = MakeBody("Far", {0, 0, 30}, /*kinematic=*/true);
 
-  auto makeReceiver = [](const char* name, Vector3 at, float multiplier, std::vector<platform::Rigidbody*> bodies) {
+  auto makeReceiver = [](const char* name, Vector3 at, float multiplier,
+                         std::vector<platform::Rigidbody*> bodies) {
     platform::GameObject* go = platform::GameObject::Create(name);
     go->SetLayer(kReceiverLayer);
     go->transform().SetPosition(at);

@@ -75,6 +75,11 @@ TEST_P(PlayerKnockBackTest, PushesThePlayerAwayFartherTheFartherItStood) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, PlayerKnockBackTest,
                          ::testing::Values(KnockBackCase{1, 0.5f, 1.875f}, KnockBackCase{2, 0.5f, 3.75f},
-                                           KnockBackCase{2, 0, 0}));
+                                           KnockBackCase{2, 0, 0}),
+                         [](const ::testing::TestParamInfo<KnockBackCase>& info) {
+                           return "Distance" + std::to_string(static_cast<int>(info.param.distance)) +
+                                  "Duration" +
+                                  std::to_string(static_cast<int>(info.param.bounceDuration * 10)) + "Tenths";
+                         });
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "game/player/touch_input.h"
 #include "platform/input/input.h"
 #include "platform/input/screen.h"
+#include "tests/game/player/player_test_support.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scene_test_context.h"
 
 namespace game::player {
 namespace {
@@ -133,6 +135,20 @@ TEST_F(InputToolkitTest, DeltaCanBeAFractionOfTheScreen) {
   const Vector2 v = delta->GetInput();
   EXPECT_FLOAT_EQ(v.x, 0.1f);
   EXPECT_FLOAT_EQ(v.y, 0.25f);
+}
+
+TEST(DeltaProcessorContentTest, ProcessorsAreSetInLevelData) {
+  tether::testing::SceneTestContext ctx{{&testing::RegisterTestTypes}};
+  platform::GameObject* go = ctx.Spawn(R"({"objects": [{"name": "Delta", "components": [
+    {"type": "DeltaProcessor", "normalizedToScreenSize": true, "mouseCoefficients": [2, 3],
+     "touchCoefficients": [4, 5], "mouseProcessor": {"mouseButton": "middle"}, "touchProcessor": {"fingerIndex": 1}}]}]})");
+  ASSERT_NE(go, nullptr);
+  auto* delta = go->GetComponent<DeltaProcessor>();
+  EXPECT_TRUE(delta->normalizedToScreenSize);
+  EXPECT_EQ(delta->mouseCoefficients, Vector2(2, 3));
+  EXPECT_EQ(delta->touchCoefficients, Vector2(4, 5));
+  EXPECT_EQ(delta->mouseProcessor.mouseButton, MouseButton::middle);
+  EXPECT_EQ(delta->touchProcessor.fingerIndex, 1);
 }
 
 }  // namespace

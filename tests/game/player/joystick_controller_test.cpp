@@ -52,7 +52,9 @@ struct JoystickRig {
   }
 };
 
-void Touch(int finger, TouchPhase phase, Vector2 p) { platform::Input::System().Enqueue(platform::TouchEvent(finger, phase, p)); }
+void Touch(int finger, TouchPhase phase, Vector2 p) {
+  platform::Input::System().Enqueue(platform::TouchEvent(finger, phase, p));
+}
 
 class JoystickControllerTest : public ::testing::Test {
  protected:
@@ -130,8 +132,8 @@ TEST_F(JoystickControllerTest, OnlyTheFirstTouchDrivesTheJoystick) {
   fx.Step();
   Touch(2, TouchPhase::Ended, {800, 800});
   fx.Step();
-  EXPECT_EQ(rec.log, (std::vector<std::string>{"start@100,100", "moved@104,103", "moved@104,103",
-                                               "moved@104,103"}));
+  EXPECT_EQ(rec.log,
+            (std::vector<std::string>{"start@100,100", "moved@104,103", "moved@104,103", "moved@104,103"}));
   EXPECT_EQ(rig.graphic->transform().Position(), Vector3(100, 100, 0));
 }
 
@@ -184,7 +186,8 @@ TEST(JoystickMouseTest, LeftButtonDrivesTheCycleInEditorBuilds) {
   input.Enqueue(platform::MouseButtonEvent(0, false, {260, 200}));
   engine.Tick(1 / 60.0f);
   engine.Tick(1 / 60.0f);  // released: nothing more
-  EXPECT_EQ(rec.log, (std::vector<std::string>{"start@200,200", "moved@200,200", "moved@260,200", "end@260,200"}));
+  EXPECT_EQ(rec.log,
+            (std::vector<std::string>{"start@200,200", "moved@200,200", "moved@260,200", "end@260,200"}));
   EXPECT_EQ(rig.graphic->transform().Position(), Vector3(500, 300, 0));
 
   // With the mouse already turned into touch 0, the touch cycle reads it instead (no double events).

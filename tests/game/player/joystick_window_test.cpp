@@ -137,7 +137,6 @@ TEST_F(JoystickWindowTest, DisabledWindowKeepsTheActivityItHad) {
   EXPECT_EQ(log.size(), 1u);
 }
 
-
 TEST_F(JoystickWindowTest, CreatorOpensTheWindowBeforeItsFirstFrameAndKeepsTheDebugPanelOnTop) {
   // A debug panel placed in the window layer by hand.
   platform::Transform* container = WindowsManager::Instance()->windowsContainer.Get();

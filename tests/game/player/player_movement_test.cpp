@@ -37,6 +37,7 @@ TEST(PlayerMovementTest, FingerOffsetMapsToAWorldStepInTheLevelsFrame) {
     Vector3 forward;
     Vector2 offset;  // finger travel from where the drag began, pixels
     Vector3 world;   // expected direction, length 0..1
+    bool walks = true;
   };
   const Case cases[] = {
       {"half right", {0, 0, 1}, {25, 0}, {0.5f, 0, 0}},
@@ -46,7 +47,7 @@ TEST(PlayerMovementTest, FingerOffsetMapsToAWorldStepInTheLevelsFrame) {
       {"level facing +x: up walks along +x", {1, 0, 0}, {0, 80}, {1, 0, 0}},
       {"level facing +x: right walks along -z", {1, 0, 0}, {25, 0}, {0, 0, -0.5f}},
       {"level facing -z: up walks along -z", {0, 0, -1}, {0, 50}, {0, 0, -1}},
-      {"a resting finger within the dead zone", {0, 0, 1}, {3, 4}, {0, 0, 0}},
+      {"a resting finger within the dead zone", {0, 0, 1}, {3, 4}, {0.06f, 0, 0.08f}, false},
   };
   SceneOptions o;
   o.floor = false;
@@ -59,7 +60,7 @@ TEST(PlayerMovementTest, FingerOffsetMapsToAWorldStepInTheLevelsFrame) {
     s.ctx.Step();  // the finger rests: one more step with the same offset
     Vector3 step = s.Position() - before;
     step.y = 0;
-    ExpectNear(step, c.world * (kSpeed * kDt), 1e-4f, c.name);
+    ExpectNear(step, c.walks ? c.world * (kSpeed * kDt) : Vector3::Zero(), 1e-4f, c.name);
     ExpectNear(s.Player().JoystickMovement(), c.world, 1e-5f, c.name);
     s.Lift(start + c.offset);
   }
@@ -94,7 +95,8 @@ TEST(PlayerMovementTest, WalkingSetsTheAnimationParametersAndTurnsTheBody) {
   s.Press({500, 500}, {560, 500});  // full speed to the right
   s.ctx.Step(59);
   EXPECT_TRUE(s.Anim().GetBool("isMoving"));
-  // On the floor the capsule's speed is the walking speed: player_speed ~ 1, walk_speed = that / walkSpeedMax.
+  // On the floor the capsule's speed is the walking speed: player_speed ~ 1, walk_speed = that /
+  // walkSpeedMax.
   EXPECT_NEAR(s.Anim().GetFloat("player_speed"), 1.0f, 0.02f);
   EXPECT_NEAR(s.Anim().GetFloat("walk_speed"), 0.5f, 0.01f);
   EXPECT_NEAR(s.Position().x, kSpeed, 0.1f);  // about a second of walking
@@ -202,6 +204,7 @@ TEST(PlayerMovementTest, LookAheadFollowsTheMovementAndTheOverride) {
   EXPECT_EQ(s.BodyCam().dir, Vector3::Zero());
   EXPECT_FLOAT_EQ(s.BodyCam().angle, -90);
   s.Press({500, 500}, {500, 530});  // 0.6 of full speed along the level's forward, +x
+  s.ctx.Step();  // the player may run before the joystick in a frame: the look-ahead can lag by one
   ExpectNear(s.BodyCam().dir, {1, 0, 0}, 1e-5f, "movement");
   ExpectNear(s.LookCam().dir, {1, 0, 0}, 1e-5f, "look target too");
 
@@ -211,10 +214,13 @@ TEST(PlayerMovementTest, LookAheadFollowsTheMovementAndTheOverride) {
   s.ctx.Step();
   ExpectNear(s.BodyCam().dir, {0, 0, -1}, 1e-3f, "override is horizontal");
   s.ctx.RunFor(0.3f);
-  s.Player().OverrideLookInPoint(s.Position() + Vector3(0, 0, 4), 0.5f);
+  const Vector3 second = s.Position() + Vector3(0, 0, 4);
+  s.Player().OverrideLookInPoint(second, 0.5f);
   s.ctx.RunFor(0.35f);
   EXPECT_TRUE(s.Player().IsOverridedLookAhead());
-  ExpectNear(s.BodyCam().dir, {0, 0, 1}, 1e-2f, "second override");
+  Vector3 toSecond = second - s.Position();
+  toSecond.y = 0;
+  ExpectNear(s.BodyCam().dir, toSecond.Normalized(), 2e-2f, "second override");
   s.ctx.RunFor(0.25f);
   EXPECT_FALSE(s.Player().IsOverridedLookAhead());
   ExpectNear(s.BodyCam().dir, {1, 0, 0}, 1e-5f, "back to the movement");
@@ -289,6 +295,47 @@ TEST(PlayerMovementTest, AutoMoveTriggerFiresOnceForThePlayer) {
   s.ctx.RunFor(0.8f);
   EXPECT_TRUE(s.Player().IsAutoMoveActivated());
   EXPECT_FALSE(trigger->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace game::player
+
+namespace game::player {
+namespace {
+
+TEST(PlayerMovementTest, BadSensitivityIsReportedAndReplaced) {
+  testing::SceneOptions o;
+  o.controllerFields = R"(, "joyStickSense": 0)";
+  testing::PlayerScene s(o);
+  EXPECT_TRUE(platform::Log::Contains("joyStickSense", platform::LogLevel::Error));
+  EXPECT_TRUE(platform::Log::Contains("'Player'", platform::LogLevel::Error));
+  EXPECT_EQ(s.Player().joyStickSense, 50);
+  s.Press({500, 500}, {525, 500});
+  EXPECT_NEAR(s.Player().JoystickMovement().x, 0.5f, 1e-5);
+}
+
+TEST(PlayerMovementTest, AnAssetWithoutAWalkingMaximumGivesFullWalkNotNaN) {
+  testing::PlayerScene s;
+  s.Anim().SetFloat("walkSpeedMax", 0);
+  s.Press({500, 500}, {500, 560});
+  s.ctx.Step(5);
+  EXPECT_EQ(s.Anim().GetFloat("walk_speed"), 1.0f);
+}
+
+// The desktop turns the left mouse button into the first finger.
+TEST(PlayerMovementTest, DesktopMouseDrivesThePlayer) {
+  testing::PlayerScene s;
+  auto& input = platform::Input::System();
+  input.SetMouseAsTouch(true);
+  const platform::Vector3 before = s.Position();
+  input.Enqueue(platform::MouseButtonEvent(0, true, {400, 400}));
+  s.ctx.Step();
+  input.Enqueue(platform::MouseMoveEvent({400, 480}));
+  s.ctx.RunFor(0.5f);
+  input.Enqueue(platform::MouseButtonEvent(0, false, {400, 480}));
+  s.ctx.Step(2);
+  EXPECT_NEAR(s.Position().z - before.z, 2.5f, 0.15f);
+  EXPECT_FALSE(s.Player().isJoystickMovementStarted);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct SceneOptions {
   std::string controllerFields;  // extra PlayerController fields, starting with a comma
   std::string extraObjects;      // extra top-level objects, starting with a comma
   bool floor = true;
-  bool realAnimator = false;     // the shipped controller asset instead of the parameters-only one
+  bool realAnimator = false;  // the shipped controller asset instead of the parameters-only one
 };
 
 inline void AddParametersOnlyController() {
@@ -67,7 +67,8 @@ class PlayerScene {
       {"name": "BodyCam", "components": [{"type": "FakeCameraTarget"}]},
       {"name": "LookCam", "components": [{"type": "FakeCameraTarget"}]})";
     if (o.floor)
-      scene += R"(, {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]})";
+      scene +=
+          R"(, {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]})";
     scene += R"(, {"template": "Player", "name": "Player", "overrides": [
         {"type": "PlayerController", "captureManager": "Rig", "captureZone": "Rig", "ragDollController": "Rig",
          "cameraBodyTargetMover": "BodyCam", "cameraLookTargetMover": "LookCam")" +

@@ -30,18 +30,24 @@ class PrefsGuard {
 
 class TraceRecorder {
  public:
-  TraceRecorder() : id_(platform::Trace::AddSink([this](const platform::TraceRecord& r) { events.push_back(r.event); })) {}
+  TraceRecorder()
+      : id_(platform::Trace::AddSink([this](const platform::TraceRecord& r) { records.push_back(r); })) {}
   ~TraceRecorder() { platform::Trace::RemoveSink(id_); }
   TraceRecorder(const TraceRecorder&) = delete;
   TraceRecorder& operator=(const TraceRecorder&) = delete;
-  // Only the player's own records.
+  // Only the player's own records, which carry no fields (the game manager records its revive with the
+  // level).
   std::vector<std::string> Player() const {
     std::vector<std::string> out;
-    for (const auto& e : events)
-      if (e == "OnMoveStart" || e == "OnMoveEnd" || e == "OnPlayerDead" || e == "OnPlayerRevived") out.push_back(e);
+    for (const auto& r : records) {
+      const std::string& e = r.event;
+      if (r.fields.empty() &&
+          (e == "OnMoveStart" || e == "OnMoveEnd" || e == "OnPlayerDead" || e == "OnPlayerRevived"))
+        out.push_back(e);
+    }
     return out;
   }
-  std::vector<std::string> events;
+  std::vector<platform::TraceRecord> records;
 
  private:
   int id_;

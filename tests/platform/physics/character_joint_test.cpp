@@ -28,16 +28,33 @@ TEST(CharacterJointTest, HoldsItsBodyAtTheAnchorWithinTheSwingCone) {
   CharacterJoint* joint = Hang(Vector3(0, 5, 0));
   joint->swing1Limit = joint->swing2Limit = 30;
   auto* rb = joint->GetComponent<Rigidbody>();
-  rb->AddForceAtPosition(Vector3(3, 0, 0), joint->transform().Position() - Vector3(0, 0.5f, 0), ForceMode::Impulse);
-  float maxSwing = 0, maxError = 0;
-  ctx.RunFor(2.0f, [&] {
+  // A steady sideways pull at the tip would hold the bar at 72 degrees; the cone stops it at 30.
+  float maxError = 0;
+  ctx.RunFor(3.0f, [&] {
+    rb->AddForceAtPosition(Vector3(30, 0, 0), joint->transform().TransformPoint(Vector3(0, -0.5f, 0)));
     maxError = std::max(maxError, AnchorError(joint, Vector3(0, 5, 0)));
-    maxSwing = std::max(maxSwing, Vector3::Angle(Vector3::Up(), joint->transform().Up()));
   });
   EXPECT_TRUE(joint->IsActive());
   EXPECT_LT(maxError, 0.05f);
-  EXPECT_GT(maxSwing, 15.0f) << "it swung";
-  EXPECT_LT(maxSwing, 36.0f) << "but not past the cone";
+  EXPECT_NEAR(Vector3::Angle(Vector3::Up(), joint->transform().Up()), 30.0f, 3.0f);
+  EXPECT_GT(joint->transform().Position().x, 0.2f) << "swung towards the pull";
+}
+
+TEST(CharacterJointTest, TwistStopsAtTheLowAndHighLimits) {
+  struct Case {
+    float torque, expectedTwist;
+  };
+  for (Case c : {Case{2, 70}, Case{-2, -20}}) {
+    PhysicsFixture ctx;
+    CharacterJoint* joint = Hang(Vector3(0, 5, 0));
+    joint->lowTwistLimit = -20;
+    joint->highTwistLimit = 70;
+    auto* rb = joint->GetComponent<Rigidbody>();
+    rb->angularDrag = 2;
+    ctx.RunFor(3.0f, [&] { rb->AddTorque(Vector3(0, c.torque, 0)); });
+    float twist = Vector3::SignedAngle(Vector3::Right(), joint->transform().Right(), Vector3::Up());
+    EXPECT_NEAR(twist, c.expectedTwist, 4.0f) << c.torque;
+  }
 }
 
 TEST(CharacterJointTest, JoinsTwoBodiesAndLetsGoWhenOneLeaves) {

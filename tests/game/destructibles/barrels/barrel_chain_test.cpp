@@ -82,8 +82,8 @@ TEST_F(BarrelChainTest, ABarrelReachedAgainByTheExplosionItSetOffDoesNotGoOffTwi
 
 TEST_F(BarrelChainTest, AHeldBarrelIsNotSetOffButItsReceiverIsSpent) {
   BarrelController* exploding = SpawnBarrel(ctx, "Exploding", {0, 0.6f, 0}, R"("explosionRadius": 3)");
-  BarrelController* held = SpawnBarrel(ctx, "Held", {1.5f, 0.6f, 0},
-                                       R"("explosionRadius": 3, "minImpulseToExplode": 40)");
+  BarrelController* held =
+      SpawnBarrel(ctx, "Held", {1.5f, 0.6f, 0}, R"("explosionRadius": 3, "minImpulseToExplode": 40)");
   ASSERT_TRUE(exploding && held);
   held->Capture();
   exploding->DestroyObject();

@@ -75,8 +75,8 @@ class BarrelLandingTest : public BarrelControllerTest, public ::testing::WithPar
 
 TEST_P(BarrelLandingTest, AThrownBarrelLandingEitherGoesOffOrIsNoLongerThrown) {
   SpawnFloor(ctx);
-  BarrelController* barrel = SpawnBarrel(ctx, "Barrel", {0, 1.4f, 0},
-                                         R"("minImpulseToExplode": )" + std::to_string(GetParam().minImpulse));
+  BarrelController* barrel = SpawnBarrel(
+      ctx, "Barrel", {0, 1.4f, 0}, R"("minImpulseToExplode": )" + std::to_string(GetParam().minImpulse));
   ASSERT_NE(barrel, nullptr);
   barrel->Push();
   barrel->PushableRigidbody()->SetVelocity({0, -3, 0});
@@ -86,7 +86,10 @@ TEST_P(BarrelLandingTest, AThrownBarrelLandingEitherGoesOffOrIsNoLongerThrown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Landings, BarrelLandingTest,
-                         ::testing::Values(LandingCase{10, true}, LandingCase{5000, false}));
+                         ::testing::Values(LandingCase{10, true}, LandingCase{5000, false}),
+                         [](const ::testing::TestParamInfo<LandingCase>& info) {
+                           return std::string(info.param.explodes ? "HardEnough" : "TooSoft");
+                         });
 
 TEST_F(BarrelControllerTest, ExplodingSwapsTheModelMakesNoiseAndRaisesTheDesignerListFirst) {
   SpawnFloor(ctx);
@@ -94,8 +97,10 @@ TEST_F(BarrelControllerTest, ExplodingSwapsTheModelMakesNoiseAndRaisesTheDesigne
   ASSERT_NE(barrel, nullptr);
   int noises = 0;
   std::vector<std::string> order;
-  ctx.Find("Barrel/Noise")->GetComponent<game::destructibles::NoiseCreator>()->OnNoiseCreated().Add(
-      [&](Vector3) { ++noises; });
+  ctx.Find("Barrel/Noise")
+      ->GetComponent<game::destructibles::NoiseCreator>()
+      ->OnNoiseCreated()
+      .Add([&](Vector3) { ++noises; });
   barrel->onDestruct.AddListener([&] { order.push_back("onDestruct"); });
   barrel->OnDestruct().Add([&] { order.push_back("OnDestruct"); });
 

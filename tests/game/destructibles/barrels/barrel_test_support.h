@@ -16,8 +16,9 @@ inline game::destructibles::BarrelController* SpawnBarrel(SceneTestContext& ctx,
   if (!controllerFields.empty())
     overrides = R"(, "overrides": [{"type": "BarrelController", )" + controllerFields + "}]";
   const std::string json = R"({"objects": [{"template": "Destructibles/Barrel", "name": ")" + name +
-                           R"(", "position": [)" + std::to_string(position.x) + "," + std::to_string(position.y) +
-                           "," + std::to_string(position.z) + "]" + overrides + "}]}";
+                           R"(", "position": [)" + std::to_string(position.x) + "," +
+                           std::to_string(position.y) + "," + std::to_string(position.z) + "]" + overrides +
+                           "}]}";
   platform::GameObject* go = ctx.Spawn(json, name);
   return go ? go->GetComponent<game::destructibles::BarrelController>() : nullptr;
 }

@@ -1,0 +1,113 @@
+// Our physics layer against Bullet driven directly: the same scene of N boxes falling onto a floor, stepped
+// 0.02 s at a time, from the same start. Both worlds use the settings our layer uses (solver, sleeping
+// thresholds, damping, box updates), so the ratio shows what the layer itself costs: syncing transforms,
+// writing poses back, and gathering and dispatching contact callbacks (one listener on every box).
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/rigidbody.h"
+
+namespace {
+using namespace platform;
+
+constexpr float kStep = 0.02f;
+constexpr int kSteps = 150;  // 3 s: the boxes fall, land and pile up
+
+// Box i of n: a loose grid of unit boxes above the floor, each a little turned so the pile tumbles.
+void BoxPose(int i, int n, Vector3& position, Quaternion& rotation) {
+  int side = static_cast<int>(std::ceil(std::sqrt(n / 10.0f)));
+  side = side < 1 ? 1 : side;
+  int x = i % side, z = (i / side) % side, y = i / (side * side);
+  position = Vector3((x - side * 0.5f) * 1.6f, 2.0f + y * 1.6f, (z - side * 0.5f) * 1.6f);
+  rotation = Quaternion::Euler(static_cast<float>(i * 7 % 30), static_cast<float>(i * 13 % 90), 0);
+}
+
+struct RawScene {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btBoxShape groundShape{btVector3(50, 0.5f, 50)};
+  btCollisionObject ground;
+  std::vector<std::unique_ptr<btBoxShape>> shapes;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+  explicit RawScene(int n) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
+    ground.setCollisionShape(&groundShape);
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    ground.setActivationState(ISLAND_SLEEPING);
+    world.addCollisionObject(&ground);
+    for (int i = 0; i < n; ++i) {
+      Vector3 p;
+      Quaternion q;
+      BoxPose(i, n, p, q);
+      auto shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+      btVector3 inertia;
+      shape->calculateLocalInertia(1, inertia);
+      auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, shape.get(), inertia));
+      body->setCenterOfMassTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+      body->setSleepingThresholds(0.08f, 0.1f);
+      body->setDamping(0, 1.0f - std::exp(-0.05f));
+      world.addRigidBody(body.get());
+      shapes.push_back(std::move(shape));
+      bodies.push_back(std::move(body));
+    }
+  }
+  ~RawScene() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    world.removeCollisionObject(&ground);
+  }
+};
+
+void BM_RawBullet(benchmark::State& state) {
+  RawScene scene(static_cast<int>(state.range(0)));
+  scene.world.stepSimulation(kStep, 0, kStep);
+  for (auto _ : state) scene.world.stepSimulation(kStep, 0, kStep);
+  state.counters["manifolds"] = scene.dispatcher.getNumManifolds();
+}
+
+struct ContactCounter final : Component {
+  int enters = 0, stays = 0, exits = 0;
+  void OnCollisionEnter(const Collision&) override { ++enters; }
+  void OnCollisionStay(const Collision& c) override { stays += c.ContactCount() > 0; }
+  void OnCollisionExit(const Collision&) override { ++exits; }
+};
+
+void BM_EngineStep(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  Engine engine;
+  GameObject* ground = GameObject::Create("Ground");
+  ground->transform().SetPosition(Vector3(0, -0.5f, 0));
+  ground->AddComponent<BoxCollider>()->size = Vector3(100, 1, 100);
+  std::vector<ContactCounter*> counters;
+  for (int i = 0; i < n; ++i) {
+    Vector3 p;
+    Quaternion q;
+    BoxPose(i, n, p, q);
+    GameObject* box = GameObject::Create("Box");
+    box->transform().SetPositionAndRotation(p, q);
+    box->AddComponent<BoxCollider>();
+    box->AddComponent<Rigidbody>();
+    counters.push_back(box->AddComponent<ContactCounter>());
+  }
+  engine.Tick(kStep);
+  for (auto _ : state) engine.Tick(kStep);
+  long stays = 0;
+  for (auto* c : counters) stays += c->stays;
+  state.counters["stays/step"] = static_cast<double>(stays) / (state.iterations() + 1);
+}
+
+BENCHMARK(BM_RawBullet)->Arg(100)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStep)->Arg(100)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -246,8 +246,8 @@ void BM_CrowdUpdate_RawDetour(benchmark::State& state) {
     ap.maxSpeed = 3.5f;
     ap.collisionQueryRange = ap.radius * 12.0f;
     ap.pathOptimizationRange = ap.radius * 30.0f;
-    ap.updateFlags =
-        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
+    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                     DT_CROWD_OBSTACLE_AVOIDANCE;
     ap.obstacleAvoidanceType = 3;
     ap.separationWeight = 2.0f;
     float pos[3];

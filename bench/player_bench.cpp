@@ -1,7 +1,7 @@
 // One frame of a walking player: the touch read by the joystick window, the joystick's relay, the player's
 // movement step, gravity step and animation parameters, against the same scene with the finger lifted (the
-// player idles, gravity only). Both run the physics step and the animator, so the difference is the input and
-// movement path.
+// player idles, gravity only) and with a finger resting in the dead zone (the input path without the movement
+// step). All run the physics step and the animator.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,29 +19,31 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [4000, 1, 4000]}]},
   {"template": "Player", "name": "Player"}]})";
 
-std::unique_ptr<platform::Engine> Build(bool walking) {
+// 0: idle; 1: walking; 2: a finger resting in the dead zone (input path without the movement step).
+std::unique_ptr<platform::Engine> Build(int mode) {
   platform::Log::SetEcho(false);
   auto engine = std::make_unique<platform::Engine>();
   game::player::RegisterTypes();
   platform::ContentReader::ReadText(kScene, "player_bench");
   engine->Tick(kFrame);
-  if (walking) {
+  if (mode != 0) {
     auto& input = platform::Input::System();
     input.Enqueue(platform::TouchEvent(1, platform::TouchPhase::Began, {500, 500}));
     engine->Tick(kFrame);
     // A slow diagonal drag keeps the player on the floor for the whole run.
-    input.Enqueue(platform::TouchEvent(1, platform::TouchPhase::Moved, {506, 506}));
+    const platform::Vector2 to = mode == 1 ? platform::Vector2(506, 506) : platform::Vector2(502, 502);
+    input.Enqueue(platform::TouchEvent(1, platform::TouchPhase::Moved, to));
     engine->Tick(kFrame);
   }
   return engine;
 }
 
 void BM_PlayerFrame(benchmark::State& state) {
-  const bool walking = state.range(0) != 0;
-  auto engine = Build(walking);
+  const int mode = static_cast<int>(state.range(0));
+  auto engine = Build(mode);
   for (auto _ : state) engine->Tick(kFrame);
-  state.SetLabel(walking ? "walking" : "idle");
+  state.SetLabel(mode == 0 ? "idle" : mode == 1 ? "walking" : "finger in the dead zone");
 }
-BENCHMARK(BM_PlayerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "game/player/canvas_point.h"
 
-#include "platform/ui/rect_transform.h"
-
 namespace game::player::canvas_point {
 
 using platform::RectTransform;
@@ -9,12 +7,17 @@ using platform::UiFrame;
 using platform::Vector2;
 using platform::Vector3;
 
-namespace {
 UiFrame ParentFrame(const platform::Transform& node) {
   const platform::Transform* parent = node.Parent();
   return parent ? RectTransform::FrameOf(parent->gameObject()) : RectTransform::ScreenFrame();
 }
-}  // namespace
+
+Vector3 ToLocal(const UiFrame& parent, Vector3 position) {
+  // A parent scaled to nothing has no local space; its children all sit at its pivot.
+  if (parent.scale.x == 0.0f || parent.scale.y == 0.0f) return Vector3::Zero();
+  const Vector2 d = Vector2(position.x, position.y) - parent.origin;
+  return Vector3(d.x / parent.scale.x, d.y / parent.scale.y, 0);
+}
 
 Vector3 Position(const platform::Transform& node) {
   if (const RectTransform* rt = node.gameObject().GetComponent<RectTransform>())
@@ -30,23 +33,30 @@ void SetPosition(platform::Transform& node, Vector3 position) {
   node.SetPosition(position);
 }
 
-Vector3 LocalPosition(const platform::Transform& node) {
+Vector3 LocalPosition(const platform::Transform& node, const UiFrame& parent) {
   const RectTransform* rt = node.gameObject().GetComponent<RectTransform>();
   if (!rt) return node.LocalPosition();
-  const UiFrame parent = ParentFrame(node);
-  // A parent scaled to nothing has no local space; its children all sit at its pivot.
-  if (parent.scale.x == 0.0f || parent.scale.y == 0.0f) return Vector3::Zero();
-  const Vector2 d = rt->Position() - parent.origin;
-  return Vector3(d.x / parent.scale.x, d.y / parent.scale.y, 0);
+  return ToLocal(parent, Vector3(rt->Position()));
 }
 
-void SetLocalPosition(platform::Transform& node, Vector3 local) {
+void SetLocalPosition(platform::Transform& node, const UiFrame& parent, Vector3 local) {
   RectTransform* rt = node.gameObject().GetComponent<RectTransform>();
   if (!rt) {
     node.SetLocalPosition(local);
     return;
   }
-  rt->SetPosition(ParentFrame(node).ToScreen(Vector2(local.x, local.y)));
+  if (parent.scale.x == 0.0f || parent.scale.y == 0.0f) return;
+  // Moving the pivot by a screen offset moves the anchored position by that offset in parent units.
+  const Vector2 delta = parent.ToScreen(Vector2(local.x, local.y)) - rt->Position();
+  rt->anchoredPosition += Vector2(delta.x / parent.scale.x, delta.y / parent.scale.y);
+}
+
+Vector3 LocalPosition(const platform::Transform& node) {
+  return LocalPosition(node, ParentFrame(node));
+}
+
+void SetLocalPosition(platform::Transform& node, Vector3 local) {
+  SetLocalPosition(node, ParentFrame(node), local);
 }
 
 }  // namespace game::player::canvas_point

@@ -47,10 +47,22 @@ void JoystickController::ResetJoyStickState() {
 
 void JoystickController::MoveCircleToTarget(Vector3 position) {
   if (!circle) return;
-  canvas_point::SetPosition(*circle, position);
-  Vector3 local = canvas_point::LocalPosition(*circle);
-  if (centerJoystickPoint) local -= canvas_point::LocalPosition(*centerJoystickPoint);
-  canvas_point::SetLocalPosition(*circle, Vector3::ClampMagnitude(local, maxRadiusDistance));
+  // Putting the knob under the finger and reading its local position back is the finger in the parent's
+  // local units; worked out directly, the parent's layout is computed once.
+  const platform::UiFrame parent = canvas_point::ParentFrame(*circle);
+  Vector3 local;
+  if (circle->gameObject().GetComponent<platform::RectTransform>()) {
+    local = canvas_point::ToLocal(parent, position);
+  } else {
+    circle->SetPosition(position);
+    local = circle->LocalPosition();
+  }
+  if (centerJoystickPoint) {
+    local -= centerJoystickPoint->Parent() == circle->Parent()
+                 ? canvas_point::LocalPosition(*centerJoystickPoint, parent)
+                 : canvas_point::LocalPosition(*centerJoystickPoint);
+  }
+  canvas_point::SetLocalPosition(*circle, parent, Vector3::ClampMagnitude(local, maxRadiusDistance));
 }
 
 void JoystickController::UpdateTouchInput() {

@@ -83,9 +83,13 @@ bool Animation::Play(std::string_view clipName) {
   return true;
 }
 
-void Animation::Stop() { playing_ = nullptr; }
+void Animation::Stop() {
+  playing_ = nullptr;
+}
 
-bool Animation::IsPlaying(std::string_view clipName) const { return playing_ && Find(clipName) == playing_; }
+bool Animation::IsPlaying(std::string_view clipName) const {
+  return playing_ && Find(clipName) == playing_;
+}
 
 const std::vector<Transform*>& Animation::Targets(const AnimationClip& c) {
   if (boundClip_ != &c || targetRefs_.size() != c.curves.size()) {

@@ -17,7 +17,7 @@ class AnimationSystem;
 
 class Animation : public Component {
  public:
-  AnimationClip* clip = nullptr;        // the default clip
+  AnimationClip* clip = nullptr;      // the default clip
   std::vector<AnimationClip*> clips;  // others it can play by name
   bool playAutomatically = true;
   bool unscaledTime = false;

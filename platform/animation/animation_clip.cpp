@@ -9,7 +9,8 @@
 namespace platform {
 
 const std::vector<std::string>* EnumNames<ClipProperty>::Get() {
-  static const std::vector<std::string> names = {"localPosition", "localRotation", "localEulerAngles", "localScale"};
+  static const std::vector<std::string> names = {"localPosition", "localRotation", "localEulerAngles",
+                                                 "localScale"};
   return &names;
 }
 
@@ -52,13 +53,18 @@ void AnimationClip::Prepare() {
     if (std::isfinite(e.time)) last = std::max(last, e.time);
   length_ = length > 0 ? length : (last > 0 ? last : 1.0f);
   for (ClipEvent& e : events) e.time = std::isfinite(e.time) ? mathf::Clamp(e.time, 0.0f, length_) : 0.0f;
-  std::stable_sort(events.begin(), events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
 }
 
-float AnimationClip::Length() const { return prepared_ ? length_ : (length > 0 ? length : 1.0f); }
+float AnimationClip::Length() const {
+  return prepared_ ? length_ : (length > 0 ? length : 1.0f);
+}
 
 namespace {
-float Axis(const AnimationCurve& c, float t, float current) { return c.Length() > 0 ? c.Evaluate(t) : current; }
+float Axis(const AnimationCurve& c, float t, float current) {
+  return c.Length() > 0 ? c.Evaluate(t) : current;
+}
 }  // namespace
 
 Vector3 AnimationClip::SampleVector(int index, float time, Vector3 current) const {

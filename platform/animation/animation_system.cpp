@@ -9,13 +9,17 @@
 
 namespace platform {
 
-AnimationSystem::AnimationSystem(Engine& engine) { engine.Subscribe(this, FramePhase::Animation); }
+AnimationSystem::AnimationSystem(Engine& engine) {
+  engine.Subscribe(this, FramePhase::Animation);
+}
 
 namespace {
 float DeltaFor(const Animator& a) {
   return a.updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
 }
-float DeltaFor(const Animation& a) { return a.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime(); }
+float DeltaFor(const Animation& a) {
+  return a.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+}
 
 template <class T>
 void AddTo(std::vector<T*>& list, T& item) {
@@ -52,9 +56,17 @@ void AnimationSystem::OnPhase(FramePhase phase) {
   dirty_ = false;
 }
 
-void AnimationSystem::Add(Animator& a) { AddTo(animators_, a); }
-void AnimationSystem::Remove(Animator& a) { RemoveFrom(animators_, a, iterating_, dirty_); }
-void AnimationSystem::Add(Animation& a) { AddTo(players_, a); }
-void AnimationSystem::Remove(Animation& a) { RemoveFrom(players_, a, iterating_, dirty_); }
+void AnimationSystem::Add(Animator& a) {
+  AddTo(animators_, a);
+}
+void AnimationSystem::Remove(Animator& a) {
+  RemoveFrom(animators_, a, iterating_, dirty_);
+}
+void AnimationSystem::Add(Animation& a) {
+  AddTo(players_, a);
+}
+void AnimationSystem::Remove(Animation& a) {
+  RemoveFrom(players_, a, iterating_, dirty_);
+}
 
 }  // namespace platform

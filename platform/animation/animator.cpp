@@ -24,15 +24,21 @@ constexpr int kMaxLoopsPerFrame = 16;  // events of a clip looping faster than t
 
 const char* ParamTypeName(ParamType t) {
   switch (t) {
-    case ParamType::Float: return "Float";
-    case ParamType::Int: return "Int";
-    case ParamType::Bool: return "Bool";
-    case ParamType::Trigger: return "Trigger";
+    case ParamType::Float:
+      return "Float";
+    case ParamType::Int:
+      return "Int";
+    case ParamType::Bool:
+      return "Bool";
+    case ParamType::Trigger:
+      return "Trigger";
   }
   return "";
 }
 
-float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float Finite(float v, float fallback) {
+  return std::isfinite(v) ? v : fallback;
+}
 }  // namespace
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
@@ -91,12 +97,14 @@ int Animator::Param(int id, std::string_view name, ParamType type, bool forWriti
   if (!controller) return -1;
   int idx = controller->ParameterIndex(id);
   ParamType actual = idx >= 0 ? controller->parameters[idx].type : type;
-  const bool fits = actual == type || (!forWriting && type == ParamType::Bool && actual == ParamType::Trigger);
+  const bool fits =
+      actual == type || (!forWriting && type == ParamType::Bool && actual == ParamType::Trigger);
   if (idx >= 0 && fits) return idx;
   if (warnedParams_.insert(id).second) {
     std::string what = name.empty() ? "with id " + std::to_string(id) : "'" + std::string(name) + "'";
-    Log::Warning("Animator on '" + gameObject().Name() + "': " +
-                 (idx < 0 ? "no parameter " + what : "parameter " + what + " is not a " + ParamTypeName(type)));
+    Log::Warning(
+        "Animator on '" + gameObject().Name() + "': " +
+        (idx < 0 ? "no parameter " + what : "parameter " + what + " is not a " + ParamTypeName(type)));
   }
   return -1;
 }
@@ -128,9 +136,13 @@ int Animator::GetInteger(int id, std::string_view name) const {
   int p = Param(id, name, ParamType::Int, false);
   return p >= 0 ? values_[p].i : 0;
 }
-bool Animator::HasParameter(int id) const { return controller && controller->ParameterIndex(id) >= 0; }
+bool Animator::HasParameter(int id) const {
+  return controller && controller->ParameterIndex(id) >= 0;
+}
 
-int Animator::LayerCount() const { return static_cast<int>(layers_.size()); }
+int Animator::LayerCount() const {
+  return static_cast<int>(layers_.size());
+}
 
 int Animator::GetLayerIndex(std::string_view layerName) const {
   if (!controller) return -1;
@@ -195,7 +207,8 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     r.next = -1;
     return;
   }
-  Log::Warning("Animator on '" + gameObject().Name() + "': no state '" + std::string(stateName) + "' to play");
+  Log::Warning("Animator on '" + gameObject().Name() + "': no state '" + std::string(stateName) +
+               "' to play");
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer) {
@@ -216,12 +229,14 @@ void Animator::CrossFadeInFixedTime(std::string_view stateName, float seconds, i
     StartTransition(li, idx, Finite(seconds, 0), 0);
     return;
   }
-  Log::Warning("Animator on '" + gameObject().Name() + "': no state '" + std::string(stateName) + "' to fade to");
+  Log::Warning("Animator on '" + gameObject().Name() + "': no state '" + std::string(stateName) +
+               "' to fade to");
 }
 
 float Animator::StateSpeed(const State& s) const {
   float v = Finite(s.source->speed, 1);
-  if (s.speedParameter >= 0 && s.speedParameter < static_cast<int>(values_.size())) v *= values_[s.speedParameter].f;
+  if (s.speedParameter >= 0 && s.speedParameter < static_cast<int>(values_.size()))
+    v *= values_[s.speedParameter].f;
   return v;
 }
 
@@ -232,7 +247,7 @@ float Animator::ClipTime(const State& s, float normalized) const {
 void Animator::CollectEvents(const State& s, float from, float to, bool includeStart) {
   const AnimationClip* clip = s.source->clip;
   if (!clip || clip->events.empty() || to < from) return;
-  auto push = [&](const ClipEvent& e) { pendingEvents_.push_back({clip, &e}); };
+  auto push = [&](const ClipEvent& e) { pendingEvents_.push_back({&e}); };
   const float len = s.length;
   if (!s.loop) {
     clip->ForEachEvent(mathf::Clamp01(from) * len, mathf::Clamp01(to) * len, includeStart, push);
@@ -261,12 +276,24 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
     const float number = isInt ? static_cast<float>(v.i) : v.f;
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: ok = v.b; break;
-      case AnimatorConditionMode::IfNot: ok = !v.b; break;
-      case AnimatorConditionMode::Greater: ok = number > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = number < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(c.threshold); break;
-      case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(c.threshold); break;
+      case AnimatorConditionMode::If:
+        ok = v.b;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = !v.b;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = number > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = number < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = v.i == static_cast<int>(c.threshold);
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = v.i != static_cast<int>(c.threshold);
+        break;
     }
     if (!ok) return false;
   }
@@ -321,7 +348,8 @@ const std::vector<Transform*>& Animator::Targets(const AnimationClip& clip, bool
   auto& refs = targetRefs_[&clip];
   if (refs.size() != clip.curves.size()) {
     refs.clear();
-    for (const ClipCurve& c : clip.curves) refs.emplace_back(c.path.empty() ? &transform() : transform().Find(c.path));
+    for (const ClipCurve& c : clip.curves)
+      refs.emplace_back(c.path.empty() ? &transform() : transform().Find(c.path));
   }
   scratch_.clear();
   for (size_t i = 0; i < refs.size(); ++i) {
@@ -338,7 +366,8 @@ void Animator::WritePose(bool rootMotion) {
     const LayerRun& r = layers_[li];
     if (r.state < 0 || r.weight <= 0) continue;
     const State& s = compiled[li].states[r.state];
-    if (s.source->clip) s.source->clip->Sample(Targets(*s.source->clip, rootMotion), ClipTime(s, r.time), r.weight);
+    if (s.source->clip)
+      s.source->clip->Sample(Targets(*s.source->clip, rootMotion), ClipTime(s, r.time), r.weight);
     if (r.next < 0) continue;
     const State& n = compiled[li].states[r.next];
     const float fade = mathf::Clamp01(r.elapsed / r.duration);
@@ -369,7 +398,8 @@ void StateDelta(const State& s, float from, float to, Vector3& dp, Quaternion& d
       const float k0 = std::floor(from), k1 = std::floor(to);
       const int passes = static_cast<int>(std::fmin(k1 - k0, kMaxLoopsPerFrame));
       for (int k = 0; k <= passes; ++k)
-        pieces.push_back({k == 0 ? (from - k0) * len : 0.0f, (k0 + static_cast<float>(k) == k1) ? (to - k1) * len : len});
+        pieces.push_back(
+            {k == 0 ? (from - k0) * len : 0.0f, (k0 + static_cast<float>(k) == k1) ? (to - k1) * len : len});
     }
     for (auto [a, b] : pieces) {
       if (c.property == ClipProperty::LocalPosition) {

@@ -89,7 +89,7 @@ class Animator : public Component {
   };
   struct LayerRun {
     int state = -1;
-    float time = 0;  // normalised
+    float time = 0;     // normalised
     bool fresh = true;  // entered this frame: events at its start time still fire
     int next = -1;
     float nextTime = 0;
@@ -98,7 +98,6 @@ class Animator : public Component {
     float weight = 1;
   };
   struct PendingEvent {
-    const AnimationClip* clip;
     const ClipEvent* event;
   };
 
@@ -111,8 +110,8 @@ class Animator : public Component {
   void CollectEvents(const AnimatorController::State& s, float from, float to, bool includeStart);
   void EvaluateTransitions(int layer, float before, float after);
   bool ConditionsHold(const AnimatorController::Transition& t) const;
-  bool ExitTimeReached(const AnimatorController::Transition& t, const AnimatorController::State& s, float before,
-                       float after) const;
+  bool ExitTimeReached(const AnimatorController::Transition& t, const AnimatorController::State& s,
+                       float before, float after) const;
   void StartTransition(int layer, int to, float durationSeconds, float offset);
   float ClipTime(const AnimatorController::State& s, float normalized) const;
   // Transforms the clip's curves drive (null for root curves while root motion is on).

@@ -17,7 +17,8 @@ const std::vector<std::string>* EnumNames<AnimatorConditionMode>::Get() {
   return &names;
 }
 
-bool FieldCodec<AnimatorDefaultValue>::Read(const nlohmann::json& j, AnimatorDefaultValue& out, ReadContext& ctx) {
+bool FieldCodec<AnimatorDefaultValue>::Read(const nlohmann::json& j, AnimatorDefaultValue& out,
+                                            ReadContext& ctx) {
   if (j.is_boolean()) {
     out.value = j.get<bool>() ? 1.0f : 0.0f;
     return true;
@@ -108,11 +109,14 @@ bool Fits(AnimatorConditionMode mode, AnimatorControllerParameterType type) {
   using T = AnimatorControllerParameterType;
   switch (mode) {
     case M::If:
-    case M::IfNot: return type == T::Bool || type == T::Trigger;
+    case M::IfNot:
+      return type == T::Bool || type == T::Trigger;
     case M::Greater:
-    case M::Less: return type == T::Float || type == T::Int;
+    case M::Less:
+      return type == T::Float || type == T::Int;
     case M::Equals:
-    case M::NotEqual: return type == T::Int;
+    case M::NotEqual:
+      return type == T::Int;
   }
   return false;
 }
@@ -126,7 +130,8 @@ void AnimatorController::Prepare() {
   parameterHashes_.clear();
   for (size_t i = 0; i < parameters.size(); ++i) {
     int h = AnimatorHash(parameters[i].name);
-    if (ParameterIndex(h) >= 0) Log::Error(where + ", parameters: '" + parameters[i].name + "' is listed twice");
+    if (ParameterIndex(h) >= 0)
+      Log::Error(where + ", parameters: '" + parameters[i].name + "' is listed twice");
     parameterHashes_.push_back(ParameterIndex(h) >= 0 ? 0 : h);  // a duplicate is never found by name
   }
 
@@ -202,7 +207,8 @@ void AnimatorController::Prepare() {
           break;
         }
         if (!Fits(cond.mode, parameters[p].type) || !std::isfinite(cond.threshold)) {
-          Log::Error(tw + ", conditions: '" + cond.parameter + "' cannot be tested that way; the transition is left out");
+          Log::Error(tw + ", conditions: '" + cond.parameter +
+                     "' cannot be tested that way; the transition is left out");
           ok = false;
           break;
         }

@@ -51,8 +51,8 @@ struct AnimatorState {
   std::string name;
   AnimationClip* clip = nullptr;
   float speed = 1;
-  bool loop = false;          // loops when this or its clip says so
-  float length = 1;           // seconds, for a state without a clip
+  bool loop = false;           // loops when this or its clip says so
+  float length = 1;            // seconds, for a state without a clip
   std::string speedParameter;  // a Float parameter multiplying the speed, if set
   std::string tag;
   static void Reflect(StructBuilder<AnimatorState>& b);
@@ -70,10 +70,10 @@ struct AnimatorTransition {
   std::string to;
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1;         // normalised time of the source state
-  float duration = 0.25f;     // cross-fade; seconds, or source-state lengths without fixedDuration
+  float exitTime = 1;      // normalised time of the source state
+  float duration = 0.25f;  // cross-fade; seconds, or source-state lengths without fixedDuration
   bool fixedDuration = true;
-  float offset = 0;           // normalised start time in the destination
+  float offset = 0;                 // normalised start time in the destination
   bool canTransitionToSelf = true;  // for "Any" transitions
   static void Reflect(StructBuilder<AnimatorTransition>& b);
 };

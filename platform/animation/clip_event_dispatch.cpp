@@ -24,11 +24,20 @@ int SendClipEvent(GameObject& target, const ClipEvent& event, std::set<std::stri
     if (!op || !op->call) continue;
     CallArgument arg;
     switch (op->arg) {
-      case ArgKind::None: break;
-      case ArgKind::String: arg = event.stringParameter; break;
-      case ArgKind::Float: arg = event.floatParameter; break;
-      case ArgKind::Int: arg = event.intParameter; break;
-      case ArgKind::Bool: arg = event.intParameter != 0; break;
+      case ArgKind::None:
+        break;
+      case ArgKind::String:
+        arg = event.stringParameter;
+        break;
+      case ArgKind::Float:
+        arg = event.floatParameter;
+        break;
+      case ArgKind::Int:
+        arg = event.intParameter;
+        break;
+      case ArgKind::Bool:
+        arg = event.intParameter != 0;
+        break;
     }
     op->call(*c, arg);
     ++received;

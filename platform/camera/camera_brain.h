@@ -44,7 +44,7 @@ class CameraBrain : public Component {
 
   CameraSystem* system_ = nullptr;
   Ref<VirtualCamera> active_;
-  Ref<VirtualCamera> from_;  // the outgoing camera, followed live while it exists
+  Ref<VirtualCamera> from_;   // the outgoing camera, followed live while it exists
   CameraState fromSnapshot_;  // used when there is no live outgoing camera (a blend was interrupted)
   CameraBlendDefinition blend_;
   float blendElapsed_ = 0;

@@ -9,7 +9,9 @@
 
 namespace platform {
 namespace {
-float Sane(float v, float fallback, float lo, float hi) { return std::isfinite(v) ? mathf::Clamp(v, lo, hi) : fallback; }
+float Sane(float v, float fallback, float lo, float hi) {
+  return std::isfinite(v) ? mathf::Clamp(v, lo, hi) : fallback;
+}
 }  // namespace
 
 Vector3 CameraImpulse::Displacement(double now, Vector3 at) const {
@@ -18,7 +20,8 @@ Vector3 CameraImpulse::Displacement(double now, Vector3 at) const {
   const float t = static_cast<float>(age);
   const float fade = 1.0f - t / duration;
   float strength = std::sin(2.0f * kPi * frequency * t) * fade * fade;
-  if (dissipationDistance > 0) strength *= mathf::Clamp01(1.0f - Vector3::Distance(at, position) / dissipationDistance);
+  if (dissipationDistance > 0)
+    strength *= mathf::Clamp01(1.0f - Vector3::Distance(at, position) / dissipationDistance);
   return velocity * strength;
 }
 
@@ -28,7 +31,8 @@ void CameraImpulseSource::Reflect(TypeBuilder<CameraImpulseSource>& t) {
       .Field("frequency", &CameraImpulseSource::frequency)
       .Field("duration", &CameraImpulseSource::duration)
       .Field("dissipationDistance", &CameraImpulseSource::dissipationDistance)
-      .Operation("GenerateImpulse", static_cast<void (CameraImpulseSource::*)()>(&CameraImpulseSource::GenerateImpulse))
+      .Operation("GenerateImpulse",
+                 static_cast<void (CameraImpulseSource::*)()>(&CameraImpulseSource::GenerateImpulse))
       .Operation("GenerateImpulseWithForce", &CameraImpulseSource::GenerateImpulseWithForce);
 }
 

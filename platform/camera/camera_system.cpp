@@ -9,7 +9,9 @@
 
 namespace platform {
 
-CameraSystem::CameraSystem(Engine& engine) { engine.Subscribe(this, FramePhase::Camera); }
+CameraSystem::CameraSystem(Engine& engine) {
+  engine.Subscribe(this, FramePhase::Camera);
+}
 
 void CameraSystem::OnPhase(FramePhase phase) {
   if (phase != FramePhase::Camera) return;
@@ -45,10 +47,14 @@ Vector3 CameraSystem::ImpulseDisplacement(double now, Vector3 at) const {
 void CameraSystem::Add(VirtualCamera& c) {
   if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
 }
-void CameraSystem::Remove(VirtualCamera& c) { std::erase(cameras_, &c); }
+void CameraSystem::Remove(VirtualCamera& c) {
+  std::erase(cameras_, &c);
+}
 void CameraSystem::Add(CameraBrain& b) {
   if (std::find(brains_.begin(), brains_.end(), &b) == brains_.end()) brains_.push_back(&b);
 }
-void CameraSystem::Remove(CameraBrain& b) { std::erase(brains_, &b); }
+void CameraSystem::Remove(CameraBrain& b) {
+  std::erase(brains_, &b);
+}
 
 }  // namespace platform

@@ -7,7 +7,8 @@ namespace platform {
 
 Tween* DoCameraDistance(VirtualCamera& camera, float endValue, float duration) {
   VirtualCamera* c = &camera;
-  return Tweens::To([c] { return c->cameraDistance; }, [c](float d) { c->cameraDistance = d; }, endValue, duration)
+  return Tweens::To([c] { return c->cameraDistance; }, [c](float d) { c->cameraDistance = d; }, endValue,
+                    duration)
       ->SetTarget(c);
 }
 

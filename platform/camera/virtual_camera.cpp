@@ -48,7 +48,9 @@ void VirtualCamera::UpdateState(float deltaTime) {
     if (framed.IsFinite()) {
       const bool smooth = !snap_ && damping > 0 && std::isfinite(damping) && deltaTime > 0;
       // Exponential approach: frame-rate independent, about 95% of the gap closed after `damping` seconds.
-      position = smooth ? Vector3::LerpUnclamped(position, framed, 1.0f - std::exp(-3.0f * deltaTime / damping)) : framed;
+      position = smooth
+                     ? Vector3::LerpUnclamped(position, framed, 1.0f - std::exp(-3.0f * deltaTime / damping))
+                     : framed;
       snap_ = false;
     }
   }

@@ -18,7 +18,8 @@ namespace {
 // kinematic one. Asked directly so that a build does not depend on the world having seen the collider.
 bool OnMovingBody(const Collider& c) {
   for (const Transform* t = &c.transform(); t; t = t->Parent())
-    if (const Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->Enabled()) return !rb->isKinematic;
+    if (const Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->Enabled())
+      return !rb->isKinematic;
   return false;
 }
 
@@ -31,7 +32,9 @@ bool UnderAgentOrObstacle(const Collider& c, const GameObject& root) {
   return false;
 }
 
-float MaxAbs(float a, float b) { return std::fmax(std::fabs(a), std::fabs(b)); }
+float MaxAbs(float a, float b) {
+  return std::fmax(std::fabs(a), std::fabs(b));
+}
 }  // namespace
 
 void AddColliderSources(const GameObject& root, int layerMask, NavMeshBuildSources& out) {
@@ -60,7 +63,8 @@ void AddColliderSources(const GameObject& root, int layerMask, NavMeshBuildSourc
         const int axis = mathf::Clamp(shape.direction, 0, 2);
         Vector3 local;
         local[axis] = 1;
-        const float radiusScale = axis == 0 ? MaxAbs(s.y, s.z) : (axis == 1 ? MaxAbs(s.x, s.z) : MaxAbs(s.x, s.y));
+        const float radiusScale =
+            axis == 0 ? MaxAbs(s.y, s.z) : (axis == 1 ? MaxAbs(s.x, s.z) : MaxAbs(s.x, s.y));
         out.AddCapsule(t.TransformPoint(shape.center), q * local, std::fabs(shape.radius) * radiusScale,
                        std::fabs(shape.height * s[axis]));
         break;

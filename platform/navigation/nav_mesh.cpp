@@ -42,7 +42,8 @@ bool NavMesh::SamplePosition(Vector3 sourcePosition, NavMeshHit& hit, float maxD
   if (!sourcePosition.IsFinite() || !(maxDistance >= 0) || !std::isfinite(maxDistance)) return false;
   NavMeshData::PolyRef ref = 0;
   Vector3 nearest;
-  NavMeshData* d = System().FindNearest(sourcePosition, {maxDistance, maxDistance, maxDistance}, areaMask, ref, nearest);
+  NavMeshData* d =
+      System().FindNearest(sourcePosition, {maxDistance, maxDistance, maxDistance}, areaMask, ref, nearest);
   if (!d) return false;
   float dist = Vector3::Distance(nearest, sourcePosition);
   if (dist > maxDistance) return false;
@@ -71,7 +72,8 @@ bool NavMesh::CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int 
   float straight[kMaxPathPolys * 3];
   int count = 0;
   d->Query().findStraightPath(&start.x, &end.x, polys, n, straight, nullptr, nullptr, &count, kMaxPathPolys);
-  for (int i = 0; i < count; ++i) path.corners.push_back({straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]});
+  for (int i = 0; i < count; ++i)
+    path.corners.push_back({straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]});
   path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
   return true;
 }
@@ -103,9 +105,17 @@ bool NavMesh::Raycast(Vector3 sourcePosition, Vector3 targetPosition, NavMeshHit
   return true;
 }
 
-int NavMesh::GetAreaFromName(std::string_view name) { return NavMeshAreas::Find(name); }
-int NavMesh::GetAreaMask(std::string_view name) { return NavMeshAreas::Mask(name); }
-float NavMesh::GetAreaCost(int area) { return NavMeshAreas::Cost(area); }
-void NavMesh::SetAreaCost(int area, float cost) { NavMeshAreas::SetCost(area, cost); }
+int NavMesh::GetAreaFromName(std::string_view name) {
+  return NavMeshAreas::Find(name);
+}
+int NavMesh::GetAreaMask(std::string_view name) {
+  return NavMeshAreas::Mask(name);
+}
+float NavMesh::GetAreaCost(int area) {
+  return NavMeshAreas::Cost(area);
+}
+void NavMesh::SetAreaCost(int area, float cost) {
+  NavMeshAreas::SetCost(area, cost);
+}
 
 }  // namespace platform

@@ -14,15 +14,19 @@
 namespace platform {
 
 const std::vector<std::string>* EnumNames<ObstacleAvoidanceType>::Get() {
-  static const std::vector<std::string> names = {"NoObstacleAvoidance", "LowQualityObstacleAvoidance",
-                                                 "MedQualityObstacleAvoidance", "GoodQualityObstacleAvoidance",
-                                                 "HighQualityObstacleAvoidance"};
+  static const std::vector<std::string> names = {
+      "NoObstacleAvoidance", "LowQualityObstacleAvoidance", "MedQualityObstacleAvoidance",
+      "GoodQualityObstacleAvoidance", "HighQualityObstacleAvoidance"};
   return &names;
 }
 
 namespace {
-float NonNegative(float v, float fallback) { return std::isfinite(v) && v >= 0 ? v : fallback; }
-Vector3 FromDetour(const float* v) { return {v[0], v[1], v[2]}; }
+float NonNegative(float v, float fallback) {
+  return std::isfinite(v) && v >= 0 ? v : fallback;
+}
+Vector3 FromDetour(const float* v) {
+  return {v[0], v[1], v[2]};
+}
 }  // namespace
 
 void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& t) {
@@ -110,10 +114,11 @@ void NavMeshAgent::ApplyParameters(float maxSpeed) {
   p.maxAcceleration = NonNegative(acceleration, 8.0f);
   p.maxSpeed = maxSpeed;
   // Short look-ahead ranges keep crowds of a few hundred agents cheap.
-  p.collisionQueryRange = p.radius * 4.0f;
+  p.collisionQueryRange = p.radius * 5.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 0;
-  const int quality = mathf::Clamp(static_cast<int>(obstacleAvoidanceType), 0, NavMeshCrowd::kAvoidanceLevels - 1);
+  const int quality =
+      mathf::Clamp(static_cast<int>(obstacleAvoidanceType), 0, NavMeshCrowd::kAvoidanceLevels - 1);
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   (quality > 0 ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
   p.obstacleAvoidanceType = static_cast<unsigned char>(quality);
@@ -125,9 +130,9 @@ bool NavMeshAgent::RequestTarget() {
   // Projected again on the current mesh: a rebuild gives polygons new refs.
   NavMeshData::PolyRef ref = 0;
   Vector3 nearest;
-  if (!data_->FindNearest(destination_, PlacementExtents(radius, height), areaMask, ref, nearest)) return false;
+  if (!data_->FindNearest(destination_, PlacementExtents(radius, height), areaMask, ref, nearest))
+    return false;
   destination_ = nearest;
-  destinationRef_ = ref;
   return data_->Crowd().Raw().requestMoveTarget(crowdIndex_, ref, &destination_.x);
 }
 
@@ -156,7 +161,6 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     return false;
   }
   destination_ = nearest;
-  destinationRef_ = ref;
   hasDestination_ = true;
   return data_->Crowd().Raw().requestMoveTarget(crowdIndex_, ref, &destination_.x);
 }
@@ -273,7 +277,8 @@ void NavMeshAgent::PrepareStep(NavigationSystem& system) {
     if (left <= 0 && stop > 0) {
       maxSpeed = 0;
     } else if (autoBraking) {
-      maxSpeed = std::fmin(maxSpeed, std::sqrt(2.0f * NonNegative(acceleration, 8.0f) * std::fmax(0.0f, left)));
+      maxSpeed =
+          std::fmin(maxSpeed, std::sqrt(2.0f * NonNegative(acceleration, 8.0f) * std::fmax(0.0f, left)));
     }
   }
   ApplyParameters(maxSpeed);

@@ -36,6 +36,7 @@ class NavMeshAgent : public Component {
   float height = 2.0f;
   float baseOffset = 0.0f;  // the transform sits this far above the mesh
   int areaMask = -1;        // NavMesh::AllAreas
+  // Low by default: it keeps a crowd of a couple of hundred agents within its share of the frame.
   ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::LowQualityObstacleAvoidance;
   bool updatePosition = true;
   bool updateRotation = true;
@@ -83,7 +84,6 @@ class NavMeshAgent : public Component {
   int crowdIndex_ = -1;
   bool hasDestination_ = false;
   Vector3 destination_;  // projected onto the mesh
-  NavMeshData::PolyRef destinationRef_ = 0;
   uint32_t seenRevision_ = 0;
   uint32_t seenTransformVersion_ = 0;
   bool warnedOffMesh_ = false;

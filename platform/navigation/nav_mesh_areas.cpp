@@ -26,7 +26,9 @@ Table& Areas() {
   return t;
 }
 
-float SaneCost(float cost) { return std::isfinite(cost) && cost >= 1.0f ? cost : 1.0f; }
+float SaneCost(float cost) {
+  return std::isfinite(cost) && cost >= 1.0f ? cost : 1.0f;
+}
 }  // namespace
 
 int NavMeshAreas::Find(std::string_view name) {
@@ -51,8 +53,8 @@ int NavMeshAreas::Define(std::string_view name, float cost) {
     ++t.version;
     return i;
   }
-  Log::Error("NavMeshAreas: no room for area '" + std::string(name) + "' (at most " + std::to_string(kMaxAreas) +
-             " areas)");
+  Log::Error("NavMeshAreas: no room for area '" + std::string(name) + "' (at most " +
+             std::to_string(kMaxAreas) + " areas)");
   return -1;
 }
 
@@ -73,7 +75,9 @@ void NavMeshAreas::SetCost(int area, float cost) {
   ++t.version;
 }
 
-uint32_t NavMeshAreas::Version() { return Areas().version; }
+uint32_t NavMeshAreas::Version() {
+  return Areas().version;
+}
 
 int NavMeshAreas::Mask(std::string_view name) {
   int id = Find(name);

@@ -9,7 +9,7 @@ struct NavMeshBuildSettings {
   float agentClimb = 0.75f;  // step height
   float cellSize = 0.3f;
   float cellHeight = 0.2f;
-  int tileSize = 48;            // cells per tile side; obstacles rebuild only the tiles they touch
+  int tileSize = 48;  // cells per tile side; obstacles rebuild only the tiles they touch
   int maxObstacles = 256;
 };
 

@@ -12,8 +12,8 @@ void NavMeshBuildSources::AddTriangle(Vector3 a, Vector3 b, Vector3 c) {
   indices.insert(indices.end(), {base, base + 1, base + 2});
 }
 
-void NavMeshBuildSources::AddMesh(const std::vector<Vector3>& localVertices, const std::vector<int>& localIndices,
-                                  const Matrix4x4& localToWorld) {
+void NavMeshBuildSources::AddMesh(const std::vector<Vector3>& localVertices,
+                                  const std::vector<int>& localIndices, const Matrix4x4& localToWorld) {
   const int base = static_cast<int>(vertices.size());
   const int n = static_cast<int>(localVertices.size());
   for (const Vector3& v : localVertices) vertices.push_back(localToWorld.MultiplyPoint(v));
@@ -39,7 +39,8 @@ void NavMeshBuildSources::AddBox(Vector3 center, Vector3 h, Quaternion rotation)
 namespace {
 // A UV sphere whose upper half is lifted and lower half lowered by `halfLength` along the local y axis
 // (a capsule when halfLength > 0).
-void AddRoundShape(NavMeshBuildSources& s, Vector3 center, Quaternion rotation, float radius, float halfLength) {
+void AddRoundShape(NavMeshBuildSources& s, Vector3 center, Quaternion rotation, float radius,
+                   float halfLength) {
   constexpr int kRings = 6, kSegments = 10;
   const int base = static_cast<int>(s.vertices.size());
   for (int r = 0; r <= kRings; ++r) {

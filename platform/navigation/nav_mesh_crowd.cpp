@@ -42,7 +42,9 @@ NavMeshCrowd::NavMeshCrowd(NavMeshData& data) : data_(data) {
   Create(kInitialCapacity);
 }
 
-NavMeshCrowd::~NavMeshCrowd() { dtFreeCrowd(crowd_); }
+NavMeshCrowd::~NavMeshCrowd() {
+  dtFreeCrowd(crowd_);
+}
 
 bool NavMeshCrowd::Create(int capacity) {
   dtCrowd* fresh = dtAllocCrowd();

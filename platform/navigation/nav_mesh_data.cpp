@@ -194,7 +194,8 @@ bool NavMeshData::Init(const NavMeshBuildSources& sources, std::string& error) {
   tcp.maxTiles = tiles * kLayersPerTile;
   tcp.maxObstacles = s.maxObstacles;
   tileCache_ = dtAllocTileCache();
-  if (!tileCache_ || dtStatusFailed(tileCache_->init(&tcp, &parts_->allocator, &parts_->compressor, &parts_->process))) {
+  if (!tileCache_ ||
+      dtStatusFailed(tileCache_->init(&tcp, &parts_->allocator, &parts_->compressor, &parts_->process))) {
     error = "could not create the tile cache";
     return false;
   }
@@ -224,7 +225,8 @@ bool NavMeshData::Init(const NavMeshBuildSources& sources, std::string& error) {
       layers.clear();
       bool ok = rasterizer.Rasterize(tx, tz, layers, error);
       for (TileLayerData& l : layers) {
-        dtStatus st = ok ? tileCache_->addTile(l.data, l.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr) : DT_FAILURE;
+        dtStatus st =
+            ok ? tileCache_->addTile(l.data, l.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr) : DT_FAILURE;
         if (dtStatusFailed(st)) {
           dtFree(l.data);
           if (ok && !warnedFull) {
@@ -277,12 +279,14 @@ const dtQueryFilter& NavMeshData::Filter(int areaMask) {
   return *filter_;
 }
 
-bool NavMeshData::FindNearest(Vector3 point, Vector3 halfExtents, int areaMask, PolyRef& ref, Vector3& nearest) {
+bool NavMeshData::FindNearest(Vector3 point, Vector3 halfExtents, int areaMask, PolyRef& ref,
+                              Vector3& nearest) {
   ref = 0;
   if (!point.IsFinite() || !halfExtents.IsFinite()) return false;
   float out[3];
   dtPolyRef r = 0;
-  if (dtStatusFailed(query_->findNearestPoly(&point.x, &halfExtents.x, &Filter(areaMask), &r, out)) || !r) return false;
+  if (dtStatusFailed(query_->findNearestPoly(&point.x, &halfExtents.x, &Filter(areaMask), &r, out)) || !r)
+    return false;
   ref = r;
   nearest = {out[0], out[1], out[2]};
   return true;
@@ -302,14 +306,16 @@ NavMeshData::ObstacleHandle NavMeshData::AddObstacleRetrying(const std::function
     st = add(&ref);
   }
   if (dtStatusFailed(st)) {
-    Log::Error("navigation: no room for another obstacle (at most " + std::to_string(settings_.maxObstacles) + ")");
+    Log::Error("navigation: no room for another obstacle (at most " + std::to_string(settings_.maxObstacles) +
+               ")");
     return 0;
   }
   obstaclesDirty_ = true;
   return ref;
 }
 
-NavMeshData::ObstacleHandle NavMeshData::AddBoxObstacle(Vector3 center, Vector3 halfExtents, float yawDegrees) {
+NavMeshData::ObstacleHandle NavMeshData::AddBoxObstacle(Vector3 center, Vector3 halfExtents,
+                                                        float yawDegrees) {
   // Reaches down by the agent height: nobody stands under something lower than that.
   const float r = settings_.agentRadius;
   const float minY = center.y - std::fabs(halfExtents.y) - settings_.agentHeight;
@@ -317,16 +323,15 @@ NavMeshData::ObstacleHandle NavMeshData::AddBoxObstacle(Vector3 center, Vector3 
   float c[3] = {center.x, 0.5f * (minY + maxY), center.z};
   float h[3] = {std::fabs(halfExtents.x) + r, 0.5f * (maxY - minY), std::fabs(halfExtents.z) + r};
   const float yaw = yawDegrees * kDeg2Rad;
-  return AddObstacleRetrying(
-      [&](uint32_t* ref) { return tileCache_->addBoxObstacle(c, h, yaw, ref); });
+  return AddObstacleRetrying([&](uint32_t* ref) { return tileCache_->addBoxObstacle(c, h, yaw, ref); });
 }
 
-NavMeshData::ObstacleHandle NavMeshData::AddCylinderObstacle(Vector3 bottomCenter, float radius, float height) {
+NavMeshData::ObstacleHandle NavMeshData::AddCylinderObstacle(Vector3 bottomCenter, float radius,
+                                                             float height) {
   float p[3] = {bottomCenter.x, bottomCenter.y - settings_.agentHeight, bottomCenter.z};
   const float rr = std::fabs(radius) + settings_.agentRadius;
   const float hh = std::fabs(height) + settings_.agentHeight;
-  return AddObstacleRetrying(
-      [&](uint32_t* ref) { return tileCache_->addObstacle(p, rr, hh, ref); });
+  return AddObstacleRetrying([&](uint32_t* ref) { return tileCache_->addObstacle(p, rr, hh, ref); });
 }
 
 void NavMeshData::RemoveObstacle(ObstacleHandle handle) {

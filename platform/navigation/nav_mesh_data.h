@@ -26,8 +26,8 @@ class NavMeshData {
   using ObstacleHandle = uint32_t;  // 0 = none
 
   // Null with `error` set when there is nothing to build from or Recast fails.
-  static std::unique_ptr<NavMeshData> Build(const NavMeshBuildSources& sources, const NavMeshBuildSettings& settings,
-                                            std::string& error);
+  static std::unique_ptr<NavMeshData> Build(const NavMeshBuildSources& sources,
+                                            const NavMeshBuildSettings& settings, std::string& error);
   ~NavMeshData();
   NavMeshData(const NavMeshData&) = delete;
   NavMeshData& operator=(const NavMeshData&) = delete;

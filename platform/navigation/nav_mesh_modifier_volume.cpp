@@ -15,13 +15,15 @@ void NavMeshModifierVolume::Reflect(TypeBuilder<NavMeshModifierVolume>& t) {
       .Field("area", &NavMeshModifierVolume::area);
 }
 
-void NavMeshModifierVolume::Awake() { AreaId(); }
+void NavMeshModifierVolume::Awake() {
+  AreaId();
+}
 
 int NavMeshModifierVolume::AreaId() const {
   int id = NavMeshAreas::Define(area);
   if (id < 0) {
-    Log::Error("NavMeshModifierVolume '" + gameObject().Name() + "', field 'area': unusable area name '" + area +
-               "'; marking it Walkable");
+    Log::Error("NavMeshModifierVolume '" + gameObject().Name() + "', field 'area': unusable area name '" +
+               area + "'; marking it Walkable");
     return NavMeshAreas::kWalkable;
   }
   return id;
@@ -32,7 +34,8 @@ NavMeshAreaVolume NavMeshModifierVolume::WorldVolume() const {
   Vector3 s = t.LossyScale();
   NavMeshAreaVolume v;
   v.center = t.TransformPoint(center);
-  v.halfExtents = {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f, std::fabs(size.z * s.z) * 0.5f};
+  v.halfExtents = {std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f,
+                   std::fabs(size.z * s.z) * 0.5f};
   v.rotation = t.Rotation();
   v.area = AreaId();
   return v;

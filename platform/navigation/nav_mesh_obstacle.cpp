@@ -39,7 +39,8 @@ void NavMeshObstacle::OnDisable() {
 }
 
 bool NavMeshObstacle::IsCarving(const NavMeshData& data) const {
-  return std::any_of(holes_.begin(), holes_.end(), [&](const Hole& h) { return h.data == &data && h.handle; });
+  return std::any_of(holes_.begin(), holes_.end(),
+                     [&](const Hole& h) { return h.data == &data && h.handle; });
 }
 
 NavMeshObstacle::Shape NavMeshObstacle::WorldShape() const {
@@ -54,7 +55,8 @@ NavMeshObstacle::Shape NavMeshObstacle::WorldShape() const {
     return out;
   }
   out.center = t.TransformPoint(center);
-  Vector3 half{std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f, std::fabs(size.z * s.z) * 0.5f};
+  Vector3 half{std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f,
+               std::fabs(size.z * s.z) * 0.5f};
   const Quaternion q = t.Rotation();
   const Vector3 up = q * Vector3::Up();
   if (up.y > 0.9999f) {
@@ -81,7 +83,8 @@ bool NavMeshObstacle::Overlaps(const NavMeshData& data, const Shape& s) const {
   const float reach = std::max(s.halfExtents.x, s.halfExtents.z) * 1.415f + grow;
   const Vector3 lo = data.BoundsMin(), hi = data.BoundsMax();
   return s.center.x + reach >= lo.x && s.center.x - reach <= hi.x && s.center.z + reach >= lo.z &&
-         s.center.z - reach <= hi.z && s.center.y + s.halfExtents.y * 2 >= lo.y - data.Settings().agentHeight &&
+         s.center.z - reach <= hi.z &&
+         s.center.y + s.halfExtents.y * 2 >= lo.y - data.Settings().agentHeight &&
          s.center.y - s.halfExtents.y * 2 - data.Settings().agentHeight <= hi.y;
 }
 

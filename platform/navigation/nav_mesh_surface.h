@@ -23,7 +23,7 @@ class NavMeshSurface : public Component {
   float stepHeight = 0.75f;
   float cellSize = 0.3f;
   float cellHeight = 0.2f;
-  int tileSize = 48;  // cells
+  int tileSize = 48;   // cells
   int layerMask = -1;  // layers whose colliders count
   // Off for levels that assemble themselves and call BuildNavMesh() once they are done.
   bool buildOnLoad = true;

@@ -11,7 +11,9 @@
 
 namespace platform {
 
-NavigationSystem::NavigationSystem(Engine& engine) { engine.Subscribe(this, FramePhase::Navigation); }
+NavigationSystem::NavigationSystem(Engine& engine) {
+  engine.Subscribe(this, FramePhase::Navigation);
+}
 
 NavigationSystem::~NavigationSystem() = default;
 
@@ -20,7 +22,9 @@ void NavigationSystem::OnPhase(FramePhase phase) {
 }
 
 // The level is complete now: build here so that the cost falls in the load, not in the first frame.
-void NavigationSystem::OnSceneLoaded(int) { Prepare(); }
+void NavigationSystem::OnSceneLoaded(int) {
+  Prepare();
+}
 
 void NavigationSystem::Prepare() {
   BuildPending();
@@ -105,12 +109,16 @@ void NavigationSystem::AddAgent(NavMeshAgent& a) {
   if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
 }
 
-void NavigationSystem::RemoveAgent(NavMeshAgent& a) { std::erase(agents_, &a); }
+void NavigationSystem::RemoveAgent(NavMeshAgent& a) {
+  std::erase(agents_, &a);
+}
 
 void NavigationSystem::AddObstacle(NavMeshObstacle& o) {
   if (std::find(obstacles_.begin(), obstacles_.end(), &o) == obstacles_.end()) obstacles_.push_back(&o);
 }
 
-void NavigationSystem::RemoveObstacle(NavMeshObstacle& o) { std::erase(obstacles_, &o); }
+void NavigationSystem::RemoveObstacle(NavMeshObstacle& o) {
+  std::erase(obstacles_, &o);
+}
 
 }  // namespace platform

@@ -30,9 +30,8 @@ float Cross2(const Vector3& o, const Vector3& a, const Vector3& b) {
 
 // Convex hull of points in the xz plane (monotone chain).
 std::vector<Vector3> HullXZ(std::vector<Vector3> pts) {
-  std::sort(pts.begin(), pts.end(), [](const Vector3& a, const Vector3& b) {
-    return a.x < b.x || (a.x == b.x && a.z < b.z);
-  });
+  std::sort(pts.begin(), pts.end(),
+            [](const Vector3& a, const Vector3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
   if (pts.size() < 3) return pts;
   std::vector<Vector3> hull(2 * pts.size());
   size_t k = 0;
@@ -49,9 +48,9 @@ std::vector<Vector3> HullXZ(std::vector<Vector3> pts) {
 }
 }  // namespace
 
-TileLayerRasterizer::TileLayerRasterizer(const NavMeshBuildSources& sources, const NavMeshBuildSettings& settings,
-                                         const float* bmin, const float* bmax, rcContext& ctx,
-                                         dtTileCacheCompressor& compressor)
+TileLayerRasterizer::TileLayerRasterizer(const NavMeshBuildSources& sources,
+                                         const NavMeshBuildSettings& settings, const float* bmin,
+                                         const float* bmax, rcContext& ctx, dtTileCacheCompressor& compressor)
     : sources_(sources), settings_(settings), ctx_(ctx), compressor_(compressor) {
   dtVcopy(bmin_, bmin);
   dtVcopy(bmax_, bmax);
@@ -85,8 +84,9 @@ TileLayerRasterizer::TileLayerRasterizer(const NavMeshBuildSources& sources, con
   // Higher area ids win where volumes overlap, and holes win over everything.
   std::vector<NavMeshAreaVolume> ordered = sources.volumes;
   auto rank = [](int area) { return area == 1 ? 1 << 20 : area; };
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [&](const NavMeshAreaVolume& x, const NavMeshAreaVolume& y) { return rank(x.area) < rank(y.area); });
+  std::stable_sort(
+      ordered.begin(), ordered.end(),
+      [&](const NavMeshAreaVolume& x, const NavMeshAreaVolume& y) { return rank(x.area) < rank(y.area); });
   for (const NavMeshAreaVolume& v : ordered) {
     std::vector<Vector3> corners;
     VolumeShape shape{};
@@ -139,8 +139,8 @@ bool TileLayerRasterizer::Rasterize(int tx, int tz, std::vector<TileLayerData>& 
     const TriangleBounds& b = triBounds_[i];
     if (b.maxX < tmin[0] || b.minX > tmax[0] || b.maxZ < tmin[2] || b.minZ > tmax[2]) continue;
     const int* t = &sources_.indices[3 * i];
-    if (!rcRasterizeTriangle(&ctx_, verts + 3 * t[0], verts + 3 * t[1], verts + 3 * t[2], triAreas_[i], *solid,
-                             walkableClimb_)) {
+    if (!rcRasterizeTriangle(&ctx_, verts + 3 * t[0], verts + 3 * t[1], verts + 3 * t[2], triAreas_[i],
+                             *solid, walkableClimb_)) {
       error = "could not rasterise the geometry";
       return false;
     }
@@ -161,8 +161,8 @@ bool TileLayerRasterizer::Rasterize(int tx, int tz, std::vector<TileLayerData>& 
   }
   for (const VolumeShape& v : volumes_) {
     if (v.maxX < tmin[0] || v.minX > tmax[0] || v.maxZ < tmin[2] || v.minZ > tmax[2]) continue;
-    rcMarkConvexPolyArea(&ctx_, v.polygon.data(), static_cast<int>(v.polygon.size() / 3), v.minY, v.maxY, v.code,
-                         *chf);
+    rcMarkConvexPolyArea(&ctx_, v.polygon.data(), static_cast<int>(v.polygon.size() / 3), v.minY, v.maxY,
+                         v.code, *chf);
   }
 
   std::unique_ptr<rcHeightfieldLayerSet, FreeLayers> layers(rcAllocHeightfieldLayerSet());
@@ -189,8 +189,8 @@ bool TileLayerRasterizer::Rasterize(int tx, int tz, std::vector<TileLayerData>& 
     header.hmin = static_cast<unsigned short>(layer.hmin);
     header.hmax = static_cast<unsigned short>(layer.hmax);
     TileLayerData d;
-    dtStatus status =
-        dtBuildTileCacheLayer(&compressor_, &header, layer.heights, layer.areas, layer.cons, &d.data, &d.size);
+    dtStatus status = dtBuildTileCacheLayer(&compressor_, &header, layer.heights, layer.areas, layer.cons,
+                                            &d.data, &d.size);
     if (dtStatusFailed(status)) {
       error = "could not compress a tile layer";
       return false;

@@ -18,7 +18,9 @@ inline unsigned char RecastAreaCode(int area) {
   if (area == 1) return 0;  // "Not Walkable" punches a hole
   return area <= 0 ? 63 : static_cast<unsigned char>(area + 1);
 }
-inline int AreaFromRecastCode(unsigned char code) { return code == 63 ? 0 : code - 1; }
+inline int AreaFromRecastCode(unsigned char code) {
+  return code == 63 ? 0 : code - 1;
+}
 
 struct TileLayerData {
   unsigned char* data = nullptr;  // allocated with dtAlloc; ownership passes to the tile cache
@@ -27,8 +29,9 @@ struct TileLayerData {
 
 class TileLayerRasterizer {
  public:
-  TileLayerRasterizer(const NavMeshBuildSources& sources, const NavMeshBuildSettings& settings, const float* bmin,
-                      const float* bmax, rcContext& ctx, dtTileCacheCompressor& compressor);
+  TileLayerRasterizer(const NavMeshBuildSources& sources, const NavMeshBuildSettings& settings,
+                      const float* bmin, const float* bmax, rcContext& ctx,
+                      dtTileCacheCompressor& compressor);
   ~TileLayerRasterizer();
   TileLayerRasterizer(const TileLayerRasterizer&) = delete;
   TileLayerRasterizer& operator=(const TileLayerRasterizer&) = delete;

@@ -91,11 +91,14 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
         continue;
       }
       // Bullet's normal points from body 1 towards body 0; ours towards the pair's lower id.
+      bool aLow = lastA->id < lastB->id;
       Vector3 n = FromBt(pt.m_normalWorldOnB);
-      if (lastA->id > lastB->id) n = -n;
+      if (!aLow) n = -n;
       float impulse = solved ? pt.getAppliedImpulse() : 0.0f;
       e.impulse += n * impulse;
-      points_.push_back({FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), n, pt.getDistance()});
+      Collider* lo = aLow ? lastA->collider : lastB->collider;
+      Collider* hi = aLow ? lastB->collider : lastA->collider;
+      points_.push_back({FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), n, pt.getDistance(), lo, hi});
       ++e.count;
       e.overlap = true;
     }
@@ -164,13 +167,16 @@ void ContactTracker::FillContacts(const Pair* data, ColliderRec& self, ColliderR
   collision_.impulse = Vector3::Zero();
   collision_.relativeVelocity = Vector3::Zero();
   if (!data) return;  // exit: no contact data
-  float sign = lowSide ? 1.0f : -1.0f;
   for (uint32_t k = data->entryBegin; k < data->entryEnd; ++k) {
     const Entry& entry = entries_[order_[k].entry];
-    collision_.impulse += entry.impulse * sign;
-    for (uint32_t i = entry.first; i < entry.first + entry.count; ++i) {
-      const Point& p = points_[i];
-      collision_.contacts.push_back({p.point, p.normal * sign, p.separation, self.collider, other.collider});
+    auto first = points_.begin() + entry.first;
+    if (lowSide) {
+      collision_.impulse += entry.impulse;
+      collision_.contacts.insert(collision_.contacts.end(), first, first + entry.count);
+    } else {
+      collision_.impulse -= entry.impulse;
+      for (auto p = first; p != first + entry.count; ++p)
+        collision_.contacts.push_back({p->point, -p->normal, p->separation, self.collider, other.collider});
     }
   }
   collision_.relativeVelocity = VelocityOf(world_, other) - VelocityOf(world_, self);
@@ -198,22 +204,30 @@ void ContactTracker::SendTo(GameObject& target, const Pair& pair, Phase phase, b
   size_t count = initial.size();
   for (size_t i = 0; i < count; ++i) list[i] = initial[i].get();
 
+  ColliderRec* self = lowSide ? Valid(pair.slotLo, pair.genLo) : Valid(pair.slotHi, pair.genHi);
+  ColliderRec* other = lowSide ? Valid(pair.slotHi, pair.genHi) : Valid(pair.slotLo, pair.genLo);
+  bool called = false;
   for (size_t i = 0; i < count; ++i) {
-    // Every call may have changed anything. The target object is alive while its collider (or body) is:
-    // destroying or deactivating it takes them out of the world first.
-    ColliderRec* self = lowSide ? Valid(pair.slotLo, pair.genLo) : Valid(pair.slotHi, pair.genHi);
-    ColliderRec* other = lowSide ? Valid(pair.slotHi, pair.genHi) : Valid(pair.slotLo, pair.genLo);
-    if (!self || !other) return;
-    if (body && (self->body != body || !body->live || body->generation != bodyGeneration)) return;
+    if (called) {
+      // The last call may have changed anything. The target object is alive while its collider (or body)
+      // is: destroying or deactivating it takes them out of the world first.
+      self = lowSide ? Valid(pair.slotLo, pair.genLo) : Valid(pair.slotHi, pair.genHi);
+      other = lowSide ? Valid(pair.slotHi, pair.genHi) : Valid(pair.slotLo, pair.genLo);
+      if (!self || !other) return;
+      if (body && (self->body != body || !body->live || body->generation != bodyGeneration)) return;
+    }
     Component* component = list[i];
     // Our own colliders and bodies have nothing to hear.
     if ((component == self->collider && self->quietHooks) || (self->body && component == self->body->rb)) continue;
-    const auto& now = target.Components();
-    if (i >= now.size() || now[i].get() != component) {
-      // The list changed: only call components still on the object.
-      if (std::none_of(now.begin(), now.end(), [component](auto& p) { return p.get() == component; })) continue;
+    if (called) {
+      const auto& now = target.Components();
+      if (i >= now.size() || now[i].get() != component) {
+        // The list changed: only call components still on the object.
+        if (std::none_of(now.begin(), now.end(), [component](auto& p) { return p.get() == component; })) continue;
+      }
     }
     if (!component->IsActiveAndEnabled()) continue;
+    called = true;
     if (pair.trigger) {
       Collider& o = *other->collider;
       if (phase == Phase::Enter) {

@@ -31,10 +31,6 @@ class ContactTracker {
 
  private:
   enum class Phase { Enter, Stay, Exit };
-  struct Point {
-    Vector3 point, normal;  // normal towards the pair's lower-id collider
-    float separation;
-  };
   struct Entry {
     uint64_t lo, hi;
     uint32_t slotLo, genLo, slotHi, genHi;
@@ -67,7 +63,7 @@ class ContactTracker {
   PhysicsWorldImpl& world_;
   std::vector<Entry> entries_;
   std::vector<SortKey> order_;
-  std::vector<Point> points_;
+  std::vector<ContactPoint> points_;  // as the pair's lower-id collider sees them
   std::vector<Pair> current_, previous_;
   Collision collision_;
 };

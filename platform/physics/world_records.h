@@ -116,6 +116,7 @@ struct BodyRec {
   Vector3 scale;
   ObjectInfo info;
   BodyParams params;
+  BodyParams raw;  // the fields as last read, before validation
   uint32_t seenVersion = 0;
   uint32_t revision = 0;  // bumped by every rebuild (joint frames depend on the centre of mass)
   float reportedMass = 1;

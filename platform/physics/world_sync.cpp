@@ -247,6 +247,9 @@ void PhysicsWorldImpl::RebuildCollider(ColliderRec& rec) {
 
 BodyParams PhysicsWorldImpl::ReadParams(BodyRec& b) {
   const Rigidbody& rb = *b.rb;
+  BodyParams raw{rb.mass, rb.drag, rb.angularDrag, rb.useGravity, rb.isKinematic, rb.detectCollisions, rb.constraints};
+  if (raw == b.raw && !b.dirty) return b.params;  // unchanged since last read
+  b.raw = raw;
   BodyParams p;
   p.mass = rb.mass;
   if (!(std::isfinite(p.mass) && p.mass > 0)) {

@@ -265,13 +265,29 @@ class Builder {
         ctx_.Error("\"children\" must be an array");
       } else {
         std::string here = ctx_.objectPath;
-        for (auto& child : *it) ReadObject(child, &go->transform(), here);
+        for (auto& child : *it) {
+          // A child may go under an inner object of a template copy: {"under": "Body", ...}.
+          Transform* at = &go->transform();
+          std::string path = here;
+          if (child.is_object() && child.contains("under")) {
+            const json& under = child["under"];
+            Transform* inner = under.is_string() ? go->transform().Find(under.get<std::string>()) : nullptr;
+            if (!inner) {
+              ctx_.field = "under";
+              ctx_.Error("\"under\" must name an object inside '" + go->Name() + "'");
+              continue;
+            }
+            at = inner;
+            path = Join(here, under.get<std::string>());
+          }
+          ReadObject(child, at, path);
+        }
       }
     }
     for (auto it = o.begin(); it != o.end(); ++it) {
       static const char* const known[] = {"name",   "id",         "tag",      "layer",     "active",   "position",
                                           "rotation", "scale",    "components", "children", "template", "overrides",
-                                          "comment"};
+                                          "comment",  "under"};
       bool ok = false;
       for (const char* k : known) ok = ok || it.key() == k;
       if (!ok) {

@@ -12,8 +12,8 @@
 namespace tether::testing {
 
 // Straight line from v0 at t = 0 to v1 at t = length on one axis of a property.
-inline platform::ClipCurve Line(std::string path, platform::ClipProperty property, int axis, float v0, float v1,
-                                float length) {
+inline platform::ClipCurve Line(std::string path, platform::ClipProperty property, int axis, float v0,
+                                float v1, float length) {
   platform::ClipCurve c;
   c.path = std::move(path);
   c.property = property;
@@ -34,7 +34,8 @@ inline std::unique_ptr<platform::AnimationClip> Clip(std::string name, float len
   return c;
 }
 
-inline platform::AnimatorState State(std::string name, platform::AnimationClip* clip = nullptr, float length = 1) {
+inline platform::AnimatorState State(std::string name, platform::AnimationClip* clip = nullptr,
+                                     float length = 1) {
   platform::AnimatorState s;
   s.name = std::move(name);
   s.clip = clip;
@@ -53,7 +54,8 @@ inline platform::AnimatorTransition Transition(std::string from, std::string to,
   return t;
 }
 
-inline platform::AnimatorControllerParameter Param(std::string name, platform::AnimatorControllerParameterType type,
+inline platform::AnimatorControllerParameter Param(std::string name,
+                                                   platform::AnimatorControllerParameterType type,
                                                    float value = 0) {
   platform::AnimatorControllerParameter p;
   p.name = std::move(name);

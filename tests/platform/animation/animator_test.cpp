@@ -176,8 +176,8 @@ TEST_F(AnimatorTest, ExitTimeBelowOneComesRoundEachLoop) {
 }
 
 TEST_F(AnimatorTest, ClipEventReachesEveryComponentThatOffersItWithItsKey) {
-  auto walk = Clip("Walk", 1.0f, true, {}, {{0.25f, "Step", "left", 0, 0}, {0.75f, "Step", "right", 0, 0},
-                                           {0.0f, "Ping", "", 0, 0}});
+  auto walk = Clip("Walk", 1.0f, true, {},
+                   {{0.25f, "Step", "left", 0, 0}, {0.75f, "Step", "right", 0, 0}, {0.0f, "Ping", "", 0, 0}});
   AnimatorLayer layer;
   layer.states = {State("Walk", walk.get())};
   controller.layers = {layer};
@@ -207,8 +207,9 @@ TEST_F(AnimatorTest, EventWithoutReceiverIsReportedOnce) {
 }
 
 TEST_F(AnimatorTest, ClipsMoveChildTransformsAndCrossFadesBlendThem) {
-  auto open = Clip("Open", 1.0f, false, {Line("Arm", ClipProperty::LocalPosition, 0, 0, 2, 1),
-                                         Line("Arm", ClipProperty::LocalEulerAngles, 1, 0, 90, 1)});
+  auto open = Clip("Open", 1.0f, false,
+                   {Line("Arm", ClipProperty::LocalPosition, 0, 0, 2, 1),
+                    Line("Arm", ClipProperty::LocalEulerAngles, 1, 0, 90, 1)});
   auto shut = Clip("Shut", 1.0f, false, {Line("Arm", ClipProperty::LocalPosition, 0, 10, 10, 1)});
   controller.parameters = {Param("Shut", Type::Trigger)};
   AnimatorLayer layer;
@@ -300,7 +301,8 @@ TEST_F(AnimatorTest, DisableFreezesAndEnableRestartsFromTheEntryState) {
 }
 
 TEST_F(AnimatorTest, ParametersReadByNameOrIdAndBadNamesAreLoggedOnce) {
-  controller.parameters = {Param("Limit", Type::Float, 2.5f), Param("Lives", Type::Int, 3), Param("On", Type::Bool, 1)};
+  controller.parameters = {Param("Limit", Type::Float, 2.5f), Param("Lives", Type::Int, 3),
+                           Param("On", Type::Bool, 1)};
   AnimatorLayer layer;
   layer.states = {State("S")};
   controller.layers = {layer};
@@ -327,16 +329,16 @@ TEST_F(AnimatorTest, ControllerProblemsAreLoggedAndOnlyTheBadTransitionIsDropped
   controller.parameters = {Param("Go", Type::Trigger), Param("Speed", Type::Float)};
   AnimatorLayer layer;
   layer.states = {State("A"), State("B")};
-  layer.transitions = {Transition("A", "Nowhere", {{"Go", Mode::If, 0}}),
-                       Transition("A", "B", {{"Nope", Mode::If, 0}}),
-                       Transition("A", "B", {{"Speed", Mode::If, 0}}),
-                       Transition("A", "B", {{"Go", Mode::If, 0}})};
+  layer.transitions = {
+      Transition("A", "Nowhere", {{"Go", Mode::If, 0}}), Transition("A", "B", {{"Nope", Mode::If, 0}}),
+      Transition("A", "B", {{"Speed", Mode::If, 0}}), Transition("A", "B", {{"Go", Mode::If, 0}})};
   controller.layers = {layer};
   Log::SetEcho(false);
   Run(controller);
   Step();
   Log::SetEcho(true);
-  EXPECT_TRUE(Log::Contains("AnimatorController 'Animators/Broken', layer 'Base Layer', transition 0 (A -> Nowhere)"));
+  EXPECT_TRUE(Log::Contains(
+      "AnimatorController 'Animators/Broken', layer 'Base Layer', transition 0 (A -> Nowhere)"));
   EXPECT_TRUE(Log::Contains("transition 1 (A -> B), conditions: no parameter 'Nope'"));
   EXPECT_TRUE(Log::Contains("transition 2 (A -> B), conditions: 'Speed' cannot be tested that way"));
   animator->SetTrigger("Go");

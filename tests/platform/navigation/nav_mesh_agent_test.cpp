@@ -15,7 +15,9 @@ using platform::Log;
 using platform::NavMeshAgent;
 using platform::Vector3;
 
-float FlatDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float FlatDistance(Vector3 a, Vector3 b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 // A wall-like box across the straight line from (-6, 0, 0) to (6, 0, 0).
 class AgentAroundBox : public tether::testing::NavTestWorld {
@@ -61,8 +63,8 @@ TEST_F(AgentAroundBox, RemainingDistanceFollowsThePath) {
   Step();
   EXPECT_TRUE(agent->HasPath());
   platform::NavMeshPath path;
-  ASSERT_TRUE(platform::NavMesh::CalculatePath(agent->transform().Position(), {6, 0, 0}, platform::NavMesh::AllAreas,
-                                               path));
+  ASSERT_TRUE(platform::NavMesh::CalculatePath(agent->transform().Position(), {6, 0, 0},
+                                               platform::NavMesh::AllAreas, path));
   EXPECT_NEAR(agent->RemainingDistance(), path.Length(), 0.3f);
   EXPECT_GT(agent->RemainingDistance(), 12.5f) << "around the box, not through it";
 }
@@ -94,7 +96,8 @@ TEST_F(AgentAroundBox, FacesWhereItWalksAtItsAngularSpeed) {
   agent->transform().SetEulerAngles({0, 180, 0});  // facing away from the goal
   ASSERT_TRUE(agent->SetDestination({6, 0, -6}));
   Step();
-  float firstTurn = platform::Quaternion::Angle(platform::Quaternion::Euler(0, 180, 0), agent->transform().Rotation());
+  float firstTurn =
+      platform::Quaternion::Angle(platform::Quaternion::Euler(0, 180, 0), agent->transform().Rotation());
   EXPECT_LE(firstTurn, 90.0f / 60.0f + 1e-2f);
   RunFor(3.0f);
   Vector3 fwd = agent->transform().Forward();

@@ -25,7 +25,8 @@ class SurfaceScene : public ::testing::Test, public tether::testing::SceneTestCo
   // True when the mesh is right below `p` (the mesh floats up to a cell height above the floor).
   static bool OnMesh(Vector3 p, int mask = NavMesh::AllAreas) {
     NavMeshHit hit;
-    return NavMesh::SamplePosition(p, hit, 0.5f, mask) && std::hypot(hit.position.x - p.x, hit.position.z - p.z) < 0.05f;
+    return NavMesh::SamplePosition(p, hit, 0.5f, mask) &&
+           std::hypot(hit.position.x - p.x, hit.position.z - p.z) < 0.05f;
   }
 };
 
@@ -119,6 +120,34 @@ TEST_F(SurfaceScene, RoundAndMeshCollidersAndTheLayerMask) {
   EXPECT_FALSE(OnMesh({4, 0, 0}));
   EXPECT_FALSE(OnMesh({-4, 0, 0}));
   EXPECT_TRUE(OnMesh({0, 0, 4})) << "layer 3 is outside the surface's mask";
+}
+
+TEST_F(SurfaceScene, DestroyingSurfacesAgentsAndObstaclesMidWalkIsSafe) {
+  const std::string level = R"({"objects": [
+    {"name": "Level", "components": [{"type": "NavMeshSurface"}], "children": [
+      {"name": "Floor", "position": [0, -0.25, 0], "components": [{"type": "BoxCollider", "size": [20, 0.5, 20]}]},
+      {"name": "Crate", "position": [0, 0.5, 0], "components": [{"type": "NavMeshObstacle"}]}
+    ]},
+    {"name": "A", "position": [-6, 0, 0], "components": [{"type": "NavMeshAgent"}]},
+    {"name": "B", "position": [-6, 0, 3], "components": [{"type": "NavMeshAgent"}]}
+  ]})";
+  for (int round = 0; round < 2; ++round) {  // the second load replaces everything of the first
+    ASSERT_TRUE(LoadScene(level));
+    ASSERT_TRUE(Find("A")->GetComponent<NavMeshAgent>()->SetDestination({6, 0, 0}));
+    ASSERT_TRUE(Find("B")->GetComponent<NavMeshAgent>()->SetDestination({6, 0, 3}));
+    RunFor(0.5f);
+  }
+  Destroy(Find("Level/Crate"));
+  Destroy(Find("A"));
+  RunFor(0.5f);
+  auto* b = Find("B")->GetComponent<NavMeshAgent>();
+  Destroy(Find("Level"));
+  Log::SetEcho(false);
+  RunFor(0.5f);
+  Log::SetEcho(true);
+  EXPECT_FALSE(b->IsOnNavMesh());
+  NavMeshHit hit;
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 1, NavMesh::AllAreas));
 }
 
 TEST_F(SurfaceScene, SurfaceWithNothingBelowItSaysSo) {

@@ -70,7 +70,8 @@ TEST_F(AreaWorld, NearestPointRespectsTheAreaMask) {
   for (const Case& c : cases) {
     NavMeshHit hit;
     bool found = NavMesh::SamplePosition(c.from, hit, c.maxDistance, c.mask);
-    SCOPED_TRACE(testing::Message() << "from x " << c.from.x << " mask " << c.mask << " within " << c.maxDistance);
+    SCOPED_TRACE(testing::Message() << "from x " << c.from.x << " mask " << c.mask << " within "
+                                    << c.maxDistance);
     ASSERT_EQ(found, c.found);
     EXPECT_EQ(hit.hit, c.found);
     if (!c.found) continue;

@@ -2,12 +2,12 @@
 // A flat floor with optional boxes, built straight from geometry, for navigation tests.
 #include <vector>
 
+#include <gtest/gtest.h>
 #include "platform/core/game_object.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_build_sources.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/navigation/navigation_types.h"
-#include <gtest/gtest.h>
 
 #include "tests/support/engine_fixture.h"
 

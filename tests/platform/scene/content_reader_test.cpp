@@ -113,4 +113,24 @@ TEST_F(ContentReaderTest, ErrorsNameFileObjectAndFieldAndKeepNothing) {
   }
 }
 
+TEST_F(ContentReaderTest, ChildrenCanGoUnderAnInnerObjectOfATemplateCopy) {
+  GameObject* tmpl = ctx.engine().CreateTemplateObject("Rig");
+  ctx.engine().CreateTemplateObject("Body", &tmpl->transform());
+  auto r = ContentReader::ReadText(R"({"objects": [{"name": "Hero", "children": [
+      {"name": "Body", "children": [{"name": "Hat"}]}]},
+    {"name": "Ref", "components": [{"type": "Door", "hinge": "Hero/Body/Hat"}]}]})",
+                                   "t.json");
+  ASSERT_TRUE(r.ok);
+  (void)tmpl;
+  auto bad = ContentReader::ReadText(R"({"objects": [{"name": "X", "children": [{"under": "Nope", "name": "Y"}]}]})",
+                                     "t.json");
+  EXPECT_FALSE(bad.ok);
+  ASSERT_FALSE(bad.errors.empty());
+  EXPECT_NE(bad.errors.front().find("field 'under'"), std::string::npos);
+  auto good = ContentReader::ReadText(
+      R"({"objects": [{"name": "X", "children": [{"name": "In"}, {"under": "In", "name": "Deep"}]}]})", "t.json");
+  ASSERT_TRUE(good.ok);
+  EXPECT_NE(good.roots.front()->transform().Find("In/Deep"), nullptr);
+}
+
 }  // namespace

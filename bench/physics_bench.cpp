@@ -54,7 +54,8 @@ struct RawScene {
       auto shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
       btVector3 inertia;
       shape->calculateLocalInertia(1, inertia);
-      auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, shape.get(), inertia));
+      auto body = std::make_unique<btRigidBody>(
+          btRigidBody::btRigidBodyConstructionInfo(1, nullptr, shape.get(), inertia));
       body->setCenterOfMassTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
       body->setSleepingThresholds(0.08f, 0.1f);
       body->setDamping(0, 1.0f - std::exp(-0.05f));

@@ -22,7 +22,9 @@ struct Capsule {
   float radius;    // swept radius: the capsule's own plus the skin
   float cylinder;  // straight part between the caps
 
-  detail::SweepResult Sweep(Vector3 from, Vector3 to) const { return world->SweepCapsule(*rec, radius, cylinder, from, to); }
+  detail::SweepResult Sweep(Vector3 from, Vector3 to) const {
+    return world->SweepCapsule(*rec, radius, cylinder, from, to);
+  }
 };
 
 // Moves from `pos` by `motion`, sliding along what it hits. `onHit` sees each surface normal and returns
@@ -66,7 +68,8 @@ ColliderShape CharacterController::Shape() const {
 
 CollisionFlags CharacterController::Move(Vector3 motion) {
   if (!motion.IsFinite()) {
-    Log::Error("CharacterController on '" + gameObject().Name() + "': Move was given a motion that is not finite");
+    Log::Error("CharacterController on '" + gameObject().Name() +
+               "': Move was given a motion that is not finite");
     return CollisionFlags::None;
   }
   detail::PhysicsWorldImpl* world = World();
@@ -96,7 +99,8 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
   float h = std::max(std::fabs(height) * std::fabs(s.y), 2 * r);
   float skin = std::isfinite(skinWidth) ? std::clamp(skinWidth, 0.0f, r) : 0.0f;
   Capsule capsule{world, rec, r + skin, h - 2 * r};
-  float cosLimit = std::cos(std::clamp(std::isfinite(slopeLimit) ? slopeLimit : 45.0f, 0.0f, 90.0f) * kDeg2Rad);
+  float cosLimit =
+      std::cos(std::clamp(std::isfinite(slopeLimit) ? slopeLimit : 45.0f, 0.0f, 90.0f) * kDeg2Rad);
   float step = std::isfinite(stepOffset) ? std::clamp(stepOffset, 0.0f, h) : 0.0f;
 
   const Vector3 offset = t.TransformPoint(center) - start;
@@ -148,7 +152,8 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
   bool landed;
   Vector3 end = attempt(step, flags, landed);
   // A step that ends high on something too steep to stand on was no step: walk without it.
-  if (step > 0 && !landed && end.y > origin.y + std::max(vertical, 0.0f) + 1e-3f) end = attempt(0, flags, landed);
+  if (step > 0 && !landed && end.y > origin.y + std::max(vertical, 0.0f) + 1e-3f)
+    end = attempt(0, flags, landed);
 
   t.SetPosition(end - offset);
   world->PlaceController(*world->ColliderAt(static_cast<uint32_t>(WorldSlot())));

@@ -13,7 +13,9 @@ enum class CollisionFlags : uint32_t { None = 0, Sides = 1, Above = 2, Below = 4
 constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
   return static_cast<CollisionFlags>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }
-constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
+constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) {
+  return a = a | b;
+}
 constexpr bool HasFlag(CollisionFlags set, CollisionFlags flag) {
   return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) != 0;
 }
@@ -24,9 +26,9 @@ class CharacterController final : public Collider {
   Vector3 center;
   float radius = 0.5f;
   float height = 2;
-  float skinWidth = 0.08f;      // gap kept between the capsule and what it touches
-  float stepOffset = 0.3f;      // tallest step climbed without jumping
-  float slopeLimit = 45;        // degrees; steeper surfaces block like walls
+  float skinWidth = 0.08f;  // gap kept between the capsule and what it touches
+  float stepOffset = 0.3f;  // tallest step climbed without jumping
+  float slopeLimit = 45;    // degrees; steeper surfaces block like walls
   float minMoveDistance = 0.001f;
 
   static void Reflect(TypeBuilder<CharacterController>& t);

@@ -19,7 +19,9 @@ void CharacterJoint::Reflect(TypeBuilder<CharacterJoint>& t) {
       .Field("enableCollision", &CharacterJoint::enableCollision);
 }
 
-void CharacterJoint::OnEnable() { detail::RequireWorld().AddJoint(*this); }
+void CharacterJoint::OnEnable() {
+  detail::RequireWorld().AddJoint(*this);
+}
 
 void CharacterJoint::OnDisable() {
   if (physics_) physics_->RemoveJoint(*this);

@@ -18,16 +18,16 @@ class CharacterJoint final : public Component {
   // Level data. Anchor and axes are in this object's local space; limits in degrees.
   Ref<Rigidbody> connectedBody;
   Vector3 anchor;
-  Vector3 axis = Vector3::Right();     // twist axis
+  Vector3 axis = Vector3::Right();  // twist axis
   Vector3 swingAxis = Vector3::Up();
   float lowTwistLimit = -20;
   float highTwistLimit = 70;
-  float swing1Limit = 40;              // about the swing axis
-  float swing2Limit = 40;              // about the axis normal to both
+  float swing1Limit = 40;  // about the swing axis
+  float swing2Limit = 40;  // about the axis normal to both
   bool enableProjection = false;
   float projectionDistance = 0.1f;
   float projectionAngle = 180;
-  bool enableCollision = false;        // between the two joined bodies
+  bool enableCollision = false;  // between the two joined bodies
 
   static void Reflect(TypeBuilder<CharacterJoint>& t);
 

@@ -10,7 +10,9 @@ namespace platform {
 
 namespace {
 
-Vector3 Abs(Vector3 v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
+Vector3 Abs(Vector3 v) {
+  return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
+}
 
 Vector3 AxisVector(int axis) {
   return axis == 0 ? Vector3::Right() : (axis == 2 ? Vector3::Forward() : Vector3::Up());
@@ -56,15 +58,21 @@ Vector3 ClosestOnSphere(Vector3 c, float r, Vector3 p) {
 
 }  // namespace
 
-void Collider::Reflect(TypeBuilder<Collider>& t) { t.Field("isTrigger", &Collider::isTrigger); }
+void Collider::Reflect(TypeBuilder<Collider>& t) {
+  t.Field("isTrigger", &Collider::isTrigger);
+}
 
-void Collider::OnEnable() { detail::RequireWorld().AddCollider(*this); }
+void Collider::OnEnable() {
+  detail::RequireWorld().AddCollider(*this);
+}
 
 void Collider::OnDisable() {
   if (physics_) physics_->RemoveCollider(*this);
 }
 
-void Collider::SetTrigger(bool trigger) { isTrigger = trigger; }
+void Collider::SetTrigger(bool trigger) {
+  isTrigger = trigger;
+}
 
 Rigidbody* Collider::AttachedRigidbody() const {
   if (!physics_ || IsCharacterController()) return nullptr;
@@ -73,7 +81,9 @@ Rigidbody* Collider::AttachedRigidbody() const {
   return nullptr;
 }
 
-bool Collider::LocalMeshBounds(Vector3&, Vector3&) const { return false; }
+bool Collider::LocalMeshBounds(Vector3&, Vector3&) const {
+  return false;
+}
 
 platform::Bounds Collider::Bounds() const {
   if (!IsActiveAndEnabled()) return platform::Bounds(transform().Position(), Vector3::Zero());
@@ -82,6 +92,11 @@ platform::Bounds Collider::Bounds() const {
 
 platform::Bounds Collider::BoundsAt(Vector3 position, Quaternion rotation, Vector3 lossyScale) const {
   ColliderShape d = Shape();
+  if (IsCharacterController()) {
+    position = position + rotation * Vector3::Scale(d.center, lossyScale);
+    d.center = Vector3::Zero();
+    rotation = Quaternion::Identity();  // always upright
+  }
   Vector3 s = Abs(lossyScale);
   Vector3 c = position + rotation * Vector3::Scale(d.center, lossyScale);
   switch (d.kind) {
@@ -102,7 +117,8 @@ platform::Bounds Collider::BoundsAt(Vector3 position, Quaternion rotation, Vecto
       lo = Vector3::Scale(lo, lossyScale);
       hi = Vector3::Scale(hi, lossyScale);
       Vector3 mid = (lo + hi) * 0.5f;
-      return platform::Bounds(position + rotation * mid, RotatedExtents(rotation, Abs(hi - lo) * 0.5f) * 2.0f);
+      return platform::Bounds(position + rotation * mid,
+                              RotatedExtents(rotation, Abs(hi - lo) * 0.5f) * 2.0f);
     }
   }
   return platform::Bounds(c, Vector3::Zero());
@@ -112,8 +128,14 @@ Vector3 Collider::ClosestPoint(Vector3 query) const {
   return ClosestPointAt(transform().Position(), transform().Rotation(), transform().LossyScale(), query);
 }
 
-Vector3 Collider::ClosestPointAt(Vector3 position, Quaternion rotation, Vector3 lossyScale, Vector3 query) const {
+Vector3 Collider::ClosestPointAt(Vector3 position, Quaternion rotation, Vector3 lossyScale,
+                                 Vector3 query) const {
   ColliderShape d = Shape();
+  if (IsCharacterController()) {
+    position = position + rotation * Vector3::Scale(d.center, lossyScale);
+    d.center = Vector3::Zero();
+    rotation = Quaternion::Identity();
+  }
   Vector3 s = Abs(lossyScale);
   Vector3 c = position + rotation * Vector3::Scale(d.center, lossyScale);
   switch (d.kind) {

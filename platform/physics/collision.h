@@ -12,19 +12,19 @@ class Rigidbody;
 class Transform;
 
 struct ContactPoint {
-  Vector3 point;           // world position, midway between the two surfaces
-  Vector3 normal;          // unit, pointing from the other collider towards this one
-  float separation = 0;    // negative while the surfaces overlap
+  Vector3 point;         // world position, midway between the two surfaces
+  Vector3 normal;        // unit, pointing from the other collider towards this one
+  float separation = 0;  // negative while the surfaces overlap
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;
 };
 
 // Valid only during the callback; copy what must be kept.
 struct Collision {
-  Collider* collider = nullptr;      // the other collider
-  Rigidbody* rigidbody = nullptr;    // the other collider's body, if any
-  GameObject* gameObject = nullptr;  // the other body's object, or the other collider's when it has no body
-  Transform* transform = nullptr;    // transform of `gameObject`
+  Collider* collider = nullptr;        // the other collider
+  Rigidbody* rigidbody = nullptr;      // the other collider's body, if any
+  GameObject* gameObject = nullptr;    // the other body's object, or the other collider's when it has no body
+  Transform* transform = nullptr;      // transform of `gameObject`
   std::vector<ContactPoint> contacts;  // empty in exit callbacks
   Vector3 impulse;           // impulse this side received in the step, summed over the contact points (N s)
   Vector3 relativeVelocity;  // the other side's velocity minus this side's, before the step (m/s)

@@ -98,7 +98,8 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
       e.impulse += n * impulse;
       Collider* lo = aLow ? lastA->collider : lastB->collider;
       Collider* hi = aLow ? lastB->collider : lastA->collider;
-      points_.push_back({FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), n, pt.getDistance(), lo, hi});
+      points_.push_back({FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), n,
+                         pt.getDistance(), lo, hi});
       ++e.count;
       e.overlap = true;
     }
@@ -189,8 +190,9 @@ void ContactTracker::FillOther(ColliderRec& other) {
   collision_.transform = &collision_.gameObject->transform();
 }
 
-void ContactTracker::SendTo(GameObject& target, const Pair& pair, Phase phase, bool lowSide, const BodyRec* body,
-                            uint32_t bodyGeneration, const Pair* contactData, bool& filled) {
+void ContactTracker::SendTo(GameObject& target, const Pair& pair, Phase phase, bool lowSide,
+                            const BodyRec* body, uint32_t bodyGeneration, const Pair* contactData,
+                            bool& filled) {
   // The receivers as they are now; ones added by a callback wait for the next step.
   constexpr size_t kInline = 16;
   Component* inlineList[kInline];
@@ -218,12 +220,14 @@ void ContactTracker::SendTo(GameObject& target, const Pair& pair, Phase phase, b
     }
     Component* component = list[i];
     // Our own colliders and bodies have nothing to hear.
-    if ((component == self->collider && self->quietHooks) || (self->body && component == self->body->rb)) continue;
+    if ((component == self->collider && self->quietHooks) || (self->body && component == self->body->rb))
+      continue;
     if (called) {
       const auto& now = target.Components();
       if (i >= now.size() || now[i].get() != component) {
         // The list changed: only call components still on the object.
-        if (std::none_of(now.begin(), now.end(), [component](auto& p) { return p.get() == component; })) continue;
+        if (std::none_of(now.begin(), now.end(), [component](auto& p) { return p.get() == component; }))
+          continue;
       }
     }
     if (!component->IsActiveAndEnabled()) continue;

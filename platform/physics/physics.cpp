@@ -12,7 +12,8 @@ namespace platform {
 namespace {
 
 bool HitTriggers(QueryTriggerInteraction q, const detail::PhysicsWorldImpl& w) {
-  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers);
+  return q == QueryTriggerInteraction::Collide ||
+         (q == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers);
 }
 
 bool ValidLayer(int layer, const char* what) {
@@ -38,7 +39,8 @@ detail::PhysicsWorldImpl* SyncedWorld() {
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
   detail::PhysicsWorldImpl* w = SyncedWorld();
-  return w && w->Raycast(origin, direction, maxDistance, static_cast<uint32_t>(layerMask), HitTriggers(triggers, *w), hit);
+  return w && w->Raycast(origin, direction, maxDistance, static_cast<uint32_t>(layerMask),
+                         HitTriggers(triggers, *w), hit);
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
@@ -78,8 +80,8 @@ int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, Collider** resu
   return n;
 }
 
-bool Physics::ComputePenetration(const Collider& a, Vector3 posA, Quaternion rotA, const Collider& b, Vector3 posB,
-                                 Quaternion rotB, Vector3& direction, float& distance) {
+bool Physics::ComputePenetration(const Collider& a, Vector3 posA, Quaternion rotA, const Collider& b,
+                                 Vector3 posB, Quaternion rotB, Vector3& direction, float& distance) {
   direction = Vector3::Zero();
   distance = 0;
   if (!Engine::TryGet()) return false;
@@ -91,7 +93,9 @@ Vector3 Physics::Gravity() {
   return w ? w->Gravity() : Vector3(0, -9.81f, 0);
 }
 
-void Physics::SetGravity(Vector3 gravity) { detail::RequireWorld().SetGravity(gravity); }
+void Physics::SetGravity(Vector3 gravity) {
+  detail::RequireWorld().SetGravity(gravity);
+}
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (!ValidLayer(layer1, "IgnoreLayerCollision") || !ValidLayer(layer2, "IgnoreLayerCollision")) return;
@@ -102,7 +106,8 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 }
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
-  if (!ValidLayer(layer1, "GetIgnoreLayerCollision") || !ValidLayer(layer2, "GetIgnoreLayerCollision")) return false;
+  if (!ValidLayer(layer1, "GetIgnoreLayerCollision") || !ValidLayer(layer2, "GetIgnoreLayerCollision"))
+    return false;
   detail::PhysicsWorldImpl* w = detail::CurrentWorld();
   return w && !w->LayersCollide(layer1, layer2);
 }
@@ -123,8 +128,12 @@ bool Physics::QueriesHitTriggers() {
   return !w || w->queriesHitTriggers;
 }
 
-void Physics::SetQueriesHitTriggers(bool hit) { detail::RequireWorld().queriesHitTriggers = hit; }
+void Physics::SetQueriesHitTriggers(bool hit) {
+  detail::RequireWorld().queriesHitTriggers = hit;
+}
 
-void Physics::SyncTransforms() { SyncedWorld(); }
+void Physics::SyncTransforms() {
+  SyncedWorld();
+}
 
 }  // namespace platform

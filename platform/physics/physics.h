@@ -22,24 +22,27 @@ class Physics {
 
   // Nearest hit along the ray within maxDistance (infinity allowed). `direction` need not be unit length.
   static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kInfinity,
-                      int layerMask = kAllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity, int layerMask = kAllLayers,
+                      int layerMask = kAllLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
+                      int layerMask = kAllLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Nearest hit of a sphere swept along the ray; colliders it overlaps at the start are not reported.
   static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                          float maxDistance = kInfinity, int layerMask = kAllLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Colliders touching or inside the sphere, in creation order.
-  static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = kAllLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static std::vector<Collider*> OverlapSphere(
+      Vector3 center, float radius, int layerMask = kAllLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // As OverlapSphere, into `results`; returns how many were written (at most `size`, the first in order).
   static int OverlapSphereNonAlloc(Vector3 center, float radius, Collider** results, int size,
                                    int layerMask = kAllLayers,
                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // With `a` posed at (posA, rotA) and `b` at (posB, rotB): true when they overlap, with the direction (unit)
   // and distance that move `a` out of `b`. Works for colliders that are not in the world too.
-  static bool ComputePenetration(const Collider& a, Vector3 posA, Quaternion rotA, const Collider& b, Vector3 posB,
-                                 Quaternion rotB, Vector3& direction, float& distance);
+  static bool ComputePenetration(const Collider& a, Vector3 posA, Quaternion rotA, const Collider& b,
+                                 Vector3 posB, Quaternion rotB, Vector3& direction, float& distance);
 
   static Vector3 Gravity();
   static void SetGravity(Vector3 gravity);

@@ -46,7 +46,8 @@ bool ReadConstraintName(const nlohmann::json& j, RigidbodyConstraints& out, Read
 
 }  // namespace
 
-bool FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConstraints& out, ReadContext& ctx) {
+bool FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConstraints& out,
+                                            ReadContext& ctx) {
   constexpr auto all = static_cast<long long>(RigidbodyConstraints::FreezeAll);
   if (j.is_number_integer()) {
     long long v = j.get<long long>();

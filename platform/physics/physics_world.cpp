@@ -11,10 +11,16 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<detail::Phys
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) { impl_->Step(fixedDeltaTime); }
+void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
+  impl_->Step(fixedDeltaTime);
+}
 
-Vector3 PhysicsWorld::Gravity() const { return impl_->Gravity(); }
-void PhysicsWorld::SetGravity(Vector3 gravity) { impl_->SetGravity(gravity); }
+Vector3 PhysicsWorld::Gravity() const {
+  return impl_->Gravity();
+}
+void PhysicsWorld::SetGravity(Vector3 gravity) {
+  impl_->SetGravity(gravity);
+}
 bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
   return !impl_->LayersCollide(layer1, layer2);
 }
@@ -23,12 +29,26 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   uint32_t bit = 1u << (layer2 & 31);
   impl_->SetLayerMask(layer1, ignore ? mask & ~bit : mask | bit);
 }
-uint32_t PhysicsWorld::LayerCollisionMask(int layer) const { return impl_->LayerMask(layer); }
-void PhysicsWorld::SetLayerCollisionMask(int layer, uint32_t mask) { impl_->SetLayerMask(layer, mask); }
-bool PhysicsWorld::QueriesHitTriggers() const { return impl_->queriesHitTriggers; }
-void PhysicsWorld::SetQueriesHitTriggers(bool hit) { impl_->queriesHitTriggers = hit; }
-void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
-int PhysicsWorld::SimulatedObjectCount() const { return impl_->World().getNumCollisionObjects(); }
-uint64_t PhysicsWorld::StepCount() const { return impl_->StepCount(); }
+uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
+  return impl_->LayerMask(layer);
+}
+void PhysicsWorld::SetLayerCollisionMask(int layer, uint32_t mask) {
+  impl_->SetLayerMask(layer, mask);
+}
+bool PhysicsWorld::QueriesHitTriggers() const {
+  return impl_->queriesHitTriggers;
+}
+void PhysicsWorld::SetQueriesHitTriggers(bool hit) {
+  impl_->queriesHitTriggers = hit;
+}
+void PhysicsWorld::SyncTransforms() {
+  impl_->Sync();
+}
+int PhysicsWorld::SimulatedObjectCount() const {
+  return impl_->World().getNumCollisionObjects();
+}
+uint64_t PhysicsWorld::StepCount() const {
+  return impl_->StepCount();
+}
 
 }  // namespace platform

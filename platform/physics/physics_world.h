@@ -1,8 +1,8 @@
 #pragma once
 // The physics service of an engine: owns the simulation, created when the first collider, body or joint goes
 // live (or when a setting is written). Each physics step it applies transforms written by code, simulates one
-// fixed step, writes dynamic bodies back to their transforms and then dispatches trigger and contact callbacks
-// in collider creation order.
+// fixed step, writes dynamic bodies back to their transforms and then dispatches trigger and contact
+// callbacks in collider creation order.
 #include <cstdint>
 #include <memory>
 

@@ -19,8 +19,8 @@
 namespace platform::detail {
 
 void Publish(btCollisionObject& object, const ObjectInfo& info) {
-  int flags = (info.moving ? kMovingFlag : 0) | (info.dynamic ? kDynamicFlag : 0) | (info.trigger ? kTriggerFlag : 0) |
-              (info.enabled ? kEnabledFlag : 0);
+  int flags = (info.moving ? kMovingFlag : 0) | (info.dynamic ? kDynamicFlag : 0) |
+              (info.trigger ? kTriggerFlag : 0) | (info.enabled ? kEnabledFlag : 0);
   object.setUserIndex(flags);
   object.setUserIndex2(static_cast<int>(info.layerBits));
   object.setUserIndex3(info.body ? static_cast<int>(info.body->slot) + 1 : 0);
@@ -30,7 +30,8 @@ void Publish(btCollisionObject& object, const ObjectInfo& info) {
 // time, so they are checked here each step rather than when the broadphase first pairs two objects. A pair
 // that stops interacting loses its cached contacts, so the solver never pushes on stale points.
 struct PhysicsWorldImpl::Dispatcher final : btCollisionDispatcher {
-  Dispatcher(btCollisionConfiguration* config, PhysicsWorldImpl* owner_) : btCollisionDispatcher(config), owner(owner_) {
+  Dispatcher(btCollisionConfiguration* config, PhysicsWorldImpl* owner_)
+      : btCollisionDispatcher(config), owner(owner_) {
     setNearCallback(&Near);
   }
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -70,7 +71,8 @@ PhysicsWorldImpl::PhysicsWorldImpl() : contacts_(*this) {
   filter_ = std::make_unique<BroadphaseFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     config_.get());
   world_->setGravity(ToBt(gravity_));
   // Same inputs in the same order give the same result: no randomised solver order.
   world_->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
@@ -131,8 +133,9 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   r.live = true;
   r.controller = c.IsCharacterController();
   const std::type_info& type = typeid(c);
-  r.quietHooks = type == typeid(BoxCollider) || type == typeid(SphereCollider) || type == typeid(CapsuleCollider) ||
-                 type == typeid(MeshCollider) || type == typeid(CharacterController);
+  r.quietHooks = type == typeid(BoxCollider) || type == typeid(SphereCollider) ||
+                 type == typeid(CapsuleCollider) || type == typeid(MeshCollider) ||
+                 type == typeid(CharacterController);
   r.trigger = !r.controller && c.isTrigger;
   r.layer = r.gameObject->Layer();
   r.dirty = true;
@@ -315,6 +318,9 @@ ColliderRec* PhysicsWorldImpl::Resolve(const btCollisionObject* object, int chil
 
 btTransform PhysicsWorldImpl::ShapeWorldPose(const ColliderRec& rec) {
   const Transform& t = *rec.transform;
+  // A character's capsule stays upright however its object turns.
+  if (rec.controller)
+    return btTransform(btQuaternion::getIdentity(), ToBt(t.TransformPoint(rec.desc.center)));
   return ToBt(t.Position(), t.Rotation()) * rec.offset;
 }
 
@@ -339,6 +345,8 @@ PhysicsWorldImpl* CurrentWorld() {
   return world ? &world->Impl() : nullptr;
 }
 
-PhysicsWorldImpl& RequireWorld() { return Engine::Get().Service<PhysicsWorld>().Impl(); }
+PhysicsWorldImpl& RequireWorld() {
+  return Engine::Get().Service<PhysicsWorld>().Impl();
+}
 
 }  // namespace platform::detail

@@ -46,7 +46,9 @@ class PhysicsWorldImpl {
   void AddJoint(CharacterJoint& j);
   void RemoveJoint(CharacterJoint& j);
 
-  ColliderRec* ColliderAt(uint32_t slot) { return slot < colliders_.size() ? colliders_[slot].get() : nullptr; }
+  ColliderRec* ColliderAt(uint32_t slot) {
+    return slot < colliders_.size() ? colliders_[slot].get() : nullptr;
+  }
   BodyRec* BodyAt(uint32_t slot) { return slot < bodies_.size() ? bodies_[slot].get() : nullptr; }
   JointRec* JointAt(uint32_t slot) { return slot < joints_.size() ? joints_[slot].get() : nullptr; }
   BodyRec* BodyOf(const GameObject* go) const;
@@ -70,13 +72,15 @@ class PhysicsWorldImpl {
                RaycastHit& hit);
   bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t mask,
                   bool hitTriggers, RaycastHit& hit);
-  void OverlapSphere(Vector3 center, float radius, uint32_t mask, bool hitTriggers, std::vector<ColliderRec*>& out);
+  void OverlapSphere(Vector3 center, float radius, uint32_t mask, bool hitTriggers,
+                     std::vector<ColliderRec*>& out);
   bool ComputePenetration(const Collider& a, Vector3 posA, Quaternion rotA, const Collider& b, Vector3 posB,
                           Quaternion rotB, Vector3& direction, float& distance);
 
   // Character support: sweeps an upright capsule against what `self` collides with, ignoring triggers and
   // surfaces it moves away from; and pushes it out of what it overlaps.
-  SweepResult SweepCapsule(const ColliderRec& self, float radius, float cylinderHeight, Vector3 from, Vector3 to);
+  SweepResult SweepCapsule(const ColliderRec& self, float radius, float cylinderHeight, Vector3 from,
+                           Vector3 to);
   Vector3 Depenetrate(const ColliderRec& self, float radius, float cylinderHeight, Vector3 center);
   // After a Move: puts the character's object where its transform now is.
   void PlaceController(ColliderRec& rec);

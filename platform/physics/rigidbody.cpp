@@ -31,7 +31,9 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
       .Field("constraints", &Rigidbody::constraints);
 }
 
-void Rigidbody::OnEnable() { detail::RequireWorld().AddBody(*this); }
+void Rigidbody::OnEnable() {
+  detail::RequireWorld().AddBody(*this);
+}
 
 void Rigidbody::OnDisable() {
   if (physics_) physics_->RemoveBody(*this);
@@ -123,18 +125,30 @@ void Rigidbody::SetCenterOfMass(Vector3 local) {
   centerOfMass_ = local;
 }
 
-void Rigidbody::ResetCenterOfMass() { hasCenterOfMass_ = false; }
+void Rigidbody::ResetCenterOfMass() {
+  hasCenterOfMass_ = false;
+}
 
-Vector3 Rigidbody::WorldCenterOfMass() const { return transform().TransformPoint(CenterOfMass()); }
+Vector3 Rigidbody::WorldCenterOfMass() const {
+  return transform().TransformPoint(CenterOfMass());
+}
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   if (!Finite(force, *this, "force")) return;
   float m = std::isfinite(mass) && mass > 0 ? mass : 1.0f;
   switch (mode) {
-    case ForceMode::Force: pending_.force += force; break;
-    case ForceMode::Acceleration: pending_.force += force * m; break;
-    case ForceMode::Impulse: pending_.impulse += force; break;
-    case ForceMode::VelocityChange: pending_.impulse += force * m; break;
+    case ForceMode::Force:
+      pending_.force += force;
+      break;
+    case ForceMode::Acceleration:
+      pending_.force += force * m;
+      break;
+    case ForceMode::Impulse:
+      pending_.impulse += force;
+      break;
+    case ForceMode::VelocityChange:
+      pending_.impulse += force * m;
+      break;
   }
   pending_.any = true;
 }
@@ -159,15 +173,24 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPosition, ForceMo
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
   if (!Finite(torque, *this, "torque")) return;
   switch (mode) {
-    case ForceMode::Force: pending_.torque += torque; break;
-    case ForceMode::Acceleration: pending_.angularAcceleration += torque; break;
-    case ForceMode::Impulse: pending_.angularImpulse += torque; break;
-    case ForceMode::VelocityChange: pending_.angularVelocityChange += torque; break;
+    case ForceMode::Force:
+      pending_.torque += torque;
+      break;
+    case ForceMode::Acceleration:
+      pending_.angularAcceleration += torque;
+      break;
+    case ForceMode::Impulse:
+      pending_.angularImpulse += torque;
+      break;
+    case ForceMode::VelocityChange:
+      pending_.angularVelocityChange += torque;
+      break;
   }
   pending_.any = true;
 }
 
-void Rigidbody::AddExplosionForce(float force, Vector3 centre, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vector3 centre, float radius, float upwardsModifier,
+                                  ForceMode mode) {
   if (!std::isfinite(force) || !std::isfinite(radius) || !std::isfinite(upwardsModifier) ||
       !Finite(centre, *this, "explosion centre"))
     return;

@@ -43,7 +43,8 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
   return static_cast<RigidbodyConstraints>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
 }
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
-  return static_cast<RigidbodyConstraints>(~static_cast<uint32_t>(a) & static_cast<uint32_t>(RigidbodyConstraints::FreezeAll));
+  return static_cast<RigidbodyConstraints>(~static_cast<uint32_t>(a) &
+                                           static_cast<uint32_t>(RigidbodyConstraints::FreezeAll));
 }
 constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
   return (static_cast<uint32_t>(set) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
@@ -59,12 +60,12 @@ struct FieldCodec<RigidbodyConstraints> {
 class Rigidbody final : public Component {
  public:
   // Level data. Changes written by code apply before the next physics step or query.
-  float mass = 1;           // kg, > 0
-  float drag = 0;           // linear damping per second, >= 0
+  float mass = 1;  // kg, > 0
+  float drag = 0;  // linear damping per second, >= 0
   float angularDrag = 0.05f;
   bool useGravity = true;
-  bool isKinematic = false;  // moved only by its transform or MovePosition/MoveRotation; ignores forces
-  bool detectCollisions = true;
+  bool isKinematic = false;      // moved only by its transform or MovePosition/MoveRotation; ignores forces
+  bool detectCollisions = true;  // off: no contacts or trigger calls (queries still see its colliders)
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
   static void Reflect(TypeBuilder<Rigidbody>& t);

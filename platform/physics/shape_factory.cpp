@@ -24,10 +24,14 @@ constexpr float kMinHalfExtent = 0.0005f;
 const char* KindName(const Collider& c) {
   if (c.IsCharacterController()) return "CharacterController";
   switch (c.Shape().kind) {
-    case ColliderShapeKind::Box: return "BoxCollider";
-    case ColliderShapeKind::Sphere: return "SphereCollider";
-    case ColliderShapeKind::Capsule: return "CapsuleCollider";
-    case ColliderShapeKind::Mesh: return "MeshCollider";
+    case ColliderShapeKind::Box:
+      return "BoxCollider";
+    case ColliderShapeKind::Sphere:
+      return "SphereCollider";
+    case ColliderShapeKind::Capsule:
+      return "CapsuleCollider";
+    case ColliderShapeKind::Mesh:
+      return "MeshCollider";
   }
   return "Collider";
 }
@@ -38,7 +42,9 @@ void Report(const Collider& c, const char* field, const std::string& message) {
              "; the collider overlaps nothing");
 }
 
-Vector3 Abs(Vector3 v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
+Vector3 Abs(Vector3 v) {
+  return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
+}
 
 float MaxOther(Vector3 s, int axis) {
   return axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
@@ -57,8 +63,9 @@ std::unique_ptr<btCollisionShape> BuildMesh(const MeshCollider& m, Vector3 scale
   }
   for (size_t i = 0; i < t.size(); ++i)
     if (t[i] < 0 || static_cast<size_t>(t[i]) >= v.size()) {
-      Report(m, "triangles", "index " + std::to_string(t[i]) + " at " + std::to_string(i) + " is outside the " +
-                                 std::to_string(v.size()) + " vertices");
+      Report(m, "triangles",
+             "index " + std::to_string(t[i]) + " at " + std::to_string(i) + " is outside the " +
+                 std::to_string(v.size()) + " vertices");
       return nullptr;
     }
   for (size_t i = 0; i < v.size(); ++i)

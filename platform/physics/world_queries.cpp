@@ -23,15 +23,20 @@ struct QueryFilter {
   bool hitTriggers;
 
   bool Object(const btBroadphaseProxy* proxy) const {
-    auto* info = static_cast<const ObjectInfo*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    auto* info = static_cast<const ObjectInfo*>(
+        static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
     if (!info) return false;
     if (info->collider) return Accepts(*info->collider);
     return (info->layerBits & mask) != 0;  // a body: some part may match
   }
-  bool Accepts(const ColliderRec& r) const { return r.live && ((mask >> r.layer) & 1u) && (hitTriggers || !r.trigger); }
+  bool Accepts(const ColliderRec& r) const {
+    return r.live && ((mask >> r.layer) & 1u) && (hitTriggers || !r.trigger);
+  }
 };
 
-int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
+  return info ? info->m_triangleIndex : -1;
+}
 
 struct RayCallback final : btCollisionWorld::RayResultCallback {
   QueryFilter filter;
@@ -70,8 +75,9 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     if (closer || tie) {
       m_closestHitFraction = r.m_hitFraction;
       best = rec;
-      normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      normal = normalInWorldSpace
+                   ? r.m_hitNormalLocal
+                   : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       point = r.m_hitPointLocal;
     }
     return m_closestHitFraction;
@@ -168,10 +174,11 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 direction, float maxDista
   return true;
 }
 
-bool PhysicsWorldImpl::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t mask,
-                                  bool hitTriggers, RaycastHit& hit) {
+bool PhysicsWorldImpl::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                  uint32_t mask, bool hitTriggers, RaycastHit& hit) {
   Vector3 dir = direction.Normalized();
-  if (!origin.IsFinite() || dir == Vector3::Zero() || !(maxDistance > 0) || !(radius >= 0) || !std::isfinite(radius))
+  if (!origin.IsFinite() || dir == Vector3::Zero() || !(maxDistance > 0) || !(radius >= 0) ||
+      !std::isfinite(radius))
     return false;
   float extent = RayExtent(*broadphase_, origin, dir, radius);
   if (extent < 0) return false;
@@ -202,7 +209,8 @@ void PhysicsWorldImpl::OverlapSphere(Vector3 center, float radius, uint32_t mask
 }
 
 bool PhysicsWorldImpl::ComputePenetration(const Collider& a, Vector3 posA, Quaternion rotA, const Collider& b,
-                                          Vector3 posB, Quaternion rotB, Vector3& direction, float& distance) {
+                                          Vector3 posB, Quaternion rotB, Vector3& direction,
+                                          float& distance) {
   direction = Vector3::Zero();
   distance = 0;
   if (!posA.IsFinite() || !posB.IsFinite()) return false;
@@ -255,8 +263,9 @@ struct CharacterSweep final : btCollisionWorld::ConvexResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     if (!filter.Part(r.m_hitCollisionObject, ChildIndex(r.m_localShapeInfo))) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.length2() < 1e-12f) return m_closestHitFraction;
     n.normalize();
     // Surfaces we move along or away from do not stop us (we may start touching them).
@@ -274,8 +283,8 @@ struct CharacterSweep final : btCollisionWorld::ConvexResultCallback {
 
 }  // namespace
 
-SweepResult PhysicsWorldImpl::SweepCapsule(const ColliderRec& self, float radius, float cylinderHeight, Vector3 from,
-                                           Vector3 to) {
+SweepResult PhysicsWorldImpl::SweepCapsule(const ColliderRec& self, float radius, float cylinderHeight,
+                                           Vector3 from, Vector3 to) {
   btVector3 delta = ToBt(to - from);
   if (delta.length2() < 1e-14f) return {};
   btCapsuleShape capsule(radius, cylinderHeight);
@@ -285,7 +294,8 @@ SweepResult PhysicsWorldImpl::SweepCapsule(const ColliderRec& self, float radius
   return cb.result;
 }
 
-Vector3 PhysicsWorldImpl::Depenetrate(const ColliderRec& self, float radius, float cylinderHeight, Vector3 center) {
+Vector3 PhysicsWorldImpl::Depenetrate(const ColliderRec& self, float radius, float cylinderHeight,
+                                      Vector3 center) {
   btCapsuleShape capsule(radius, cylinderHeight);
   btCollisionObject probe;
   probe.setCollisionShape(&capsule);
@@ -293,7 +303,9 @@ Vector3 PhysicsWorldImpl::Depenetrate(const ColliderRec& self, float radius, flo
   for (int i = 0; i < 4; ++i) {
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     DeepestCallback cb(&probe);
-    cb.accept = [&](const btCollisionObject* obj, int index) { return filter.Object(obj) && filter.Part(obj, index); };
+    cb.accept = [&](const btCollisionObject* obj, int index) {
+      return filter.Object(obj) && filter.Part(obj, index);
+    };
     world_->contactTest(&probe, cb);
     if (cb.depth > -1e-4f) break;
     center += FromBt(cb.normal) * -cb.depth;

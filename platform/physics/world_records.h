@@ -28,7 +28,7 @@ struct ObjectInfo {
   bool moving = false;              // a body, something following one, or a character
   bool dynamic = false;             // pushed by contacts (a non-kinematic body)
   bool trigger = false;
-  bool enabled = true;              // false while the body's detectCollisions is off
+  bool enabled = true;  // false while the body's detectCollisions is off
 };
 
 // The pair filters run for every candidate pair each step, so they read what they need from Bullet's own
@@ -83,8 +83,8 @@ struct ColliderRec {
   Placement placement = Placement::None;
   BodyRec* body = nullptr;
   btTransform relToBody = btTransform::getIdentity();  // shape pose in the body's simulated frame
-  int childIndex = -1;                                  // in the body's compound
-  std::unique_ptr<btCollisionObject> object;            // Static, Satellite and Controller placements
+  int childIndex = -1;                                 // in the body's compound
+  std::unique_ptr<btCollisionObject> object;           // Static, Satellite and Controller placements
   bool inWorld = false;
   ObjectInfo info;
   bool dirty = true;  // placement or shape rebuilt at the next sync

@@ -12,7 +12,9 @@ namespace platform::detail {
 
 namespace {
 
-bool NonZero(Vector3 v) { return v.x != 0 || v.y != 0 || v.z != 0; }
+bool NonZero(Vector3 v) {
+  return v.x != 0 || v.y != 0 || v.z != 0;
+}
 
 JointParams ReadJoint(const CharacterJoint& j) {
   auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
@@ -118,19 +120,22 @@ void PhysicsWorldImpl::SyncJoints() {
     BodyRec* a = BodyOf(&cj.gameObject());
     Rigidbody* connected = cj.connectedBody.Get();
     bool wantsConnected = cj.connectedBody.Raw() != nullptr;  // set, even if since destroyed
-    BodyRec* b = connected && connected->physics_ == this ? BodyAt(static_cast<uint32_t>(connected->slot_)) : nullptr;
+    BodyRec* b =
+        connected && connected->physics_ == this ? BodyAt(static_cast<uint32_t>(connected->slot_)) : nullptr;
     if (a != j.a || b != j.b || connected != j.connectedSeen) {
       DestroyConstraint(j);
       j.a = a;
       j.b = b;
       j.connectedSeen = connected;
       j.framesKnown = false;
-    } else if (j.constraint && (a->revision != j.revA || (b && b->revision != j.revB) || !(ReadJoint(cj) == j.params))) {
+    } else if (j.constraint &&
+               (a->revision != j.revA || (b && b->revision != j.revB) || !(ReadJoint(cj) == j.params))) {
       DestroyConstraint(j);
     }
     if (!a) {
       if (!j.missingBodyReported)
-        Log::Warning("CharacterJoint on '" + cj.gameObject().Name() + "' needs an enabled Rigidbody on its object");
+        Log::Warning("CharacterJoint on '" + cj.gameObject().Name() +
+                     "' needs an enabled Rigidbody on its object");
       j.missingBodyReported = true;
       continue;
     }
@@ -149,7 +154,8 @@ void PhysicsWorldImpl::BuildJoint(JointRec& j) {
     if (x == Vector3::Zero()) x = t.Right();
     Vector3 y = t.TransformDirection(cj.swingAxis);
     y = (y - x * Vector3::Dot(x, y)).Normalized();
-    if (y == Vector3::Zero()) y = Vector3::Cross(x, std::fabs(x.y) < 0.9f ? Vector3::Up() : Vector3::Right()).Normalized();
+    if (y == Vector3::Zero())
+      y = Vector3::Cross(x, std::fabs(x.y) < 0.9f ? Vector3::Up() : Vector3::Right()).Normalized();
     Vector3 z = Vector3::Cross(x, y);
     btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
     btTransform frame(basis, ToBt(t.TransformPoint(cj.anchor)));
@@ -218,7 +224,8 @@ void PhysicsWorldImpl::ProjectJoint(JointRec& j) {
       changed = true;
     }
     if (std::fabs(twistDeg) > twistLimit + maxAngle) {
-      twist = Quaternion::AngleAxis(twistDeg > 0 ? twistLimit + maxAngle : -(twistLimit + maxAngle), Vector3::Right());
+      twist = Quaternion::AngleAxis(twistDeg > 0 ? twistLimit + maxAngle : -(twistLimit + maxAngle),
+                                    Vector3::Right());
       changed = true;
     }
     if (changed) {

@@ -51,7 +51,8 @@ void PhysicsWorldImpl::PollCollider(ColliderRec& rec) {
   if (!rec.controller && c.isTrigger != rec.trigger) rec.dirty = true;
   ColliderShape d = c.Shape();
   if (!(d == rec.desc)) rec.dirty = true;
-  if (d.kind == ColliderShapeKind::Mesh && static_cast<const MeshCollider&>(c).MeshVersion() != rec.meshVersion)
+  if (d.kind == ColliderShapeKind::Mesh &&
+      static_cast<const MeshCollider&>(c).MeshVersion() != rec.meshVersion)
     rec.dirty = true;
   int layer = rec.gameObject->Layer();
   if (layer != rec.layer) {
@@ -77,7 +78,8 @@ void PhysicsWorldImpl::MovePlaced(ColliderRec& rec) {
       btVector3 oldLo, oldHi;
       obj.getCollisionShape()->getAabb(obj.getWorldTransform(), oldLo, oldHi);
       btTransform pose = ShapeWorldPose(rec);
-      if (rec.placement == Placement::Satellite) rec.relToBody = BodyPoseFromTransform(*rec.body).inverse() * pose;
+      if (rec.placement == Placement::Satellite)
+        rec.relToBody = BodyPoseFromTransform(*rec.body).inverse() * pose;
       obj.setWorldTransform(pose);
       obj.setInterpolationWorldTransform(pose);
       world_->updateSingleAabb(&obj);
@@ -194,7 +196,8 @@ void PhysicsWorldImpl::RebuildCollider(ColliderRec& rec) {
   rec.desc = c.Shape();
   rec.scale = t.LossyScale();
   rec.layer = rec.gameObject->Layer();
-  if (rec.desc.kind == ColliderShapeKind::Mesh) rec.meshVersion = static_cast<const MeshCollider&>(c).MeshVersion();
+  if (rec.desc.kind == ColliderShapeKind::Mesh)
+    rec.meshVersion = static_cast<const MeshCollider&>(c).MeshVersion();
   BuiltShape built = BuildShape(c, rec.desc, rec.scale);
   rec.shape = std::move(built.shape);
   rec.mesh = std::move(built.mesh);
@@ -247,7 +250,8 @@ void PhysicsWorldImpl::RebuildCollider(ColliderRec& rec) {
 
 BodyParams PhysicsWorldImpl::ReadParams(BodyRec& b) {
   const Rigidbody& rb = *b.rb;
-  BodyParams raw{rb.mass, rb.drag, rb.angularDrag, rb.useGravity, rb.isKinematic, rb.detectCollisions, rb.constraints};
+  BodyParams raw{rb.mass,       rb.drag, rb.angularDrag, rb.useGravity, rb.isKinematic, rb.detectCollisions,
+                 rb.constraints};
   if (raw == b.raw && !b.dirty) return b.params;  // unchanged since last read
   b.raw = raw;
   BodyParams p;

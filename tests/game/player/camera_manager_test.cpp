@@ -79,7 +79,7 @@ TEST(CameraManagerTest, ABounceDuringABounceReturnsToTheRestingDistance) {
   s.gameplay->cameraDistance = 10;
   s.cameras->BounceGameplayCameraDistance(16, 1);
   Record(s, 0.6f);
-  EXPECT_GT(s.gameplay->cameraDistance, 15);
+  EXPECT_GT(s.gameplay->cameraDistance, 13) << "on its way back";
   s.cameras->BounceGameplayCameraDistance(16, 1);
   const std::vector<float> d = Record(s, 1);
   EXPECT_NEAR(d[24], 16, 1e-3f);

@@ -119,12 +119,9 @@ TEST(CameraOffsetTriggerTest, RotateCameraTurnsTheActiveCameraInsteadOfTheOffset
   s.ctx.Step(15);
   ExpectNear(s.player->forwardMovementDirection, Vector3(1, 0, 0), 1e-5f, "the forward turns as well");
   ExpectNear(s.BodyMover().targetOffset, Vector3(0, 1, 2), 0, "offsets are left alone");
-  // Turned about its own up axis: its forward, seen from above, turned by 90 degrees.
-  const Vector3 was = before * Vector3::Forward();
-  const Vector3 now = s.gameplay->transform().Forward();
-  EXPECT_NEAR(now.y, was.y, 1e-4f);
-  EXPECT_NEAR(platform::Quaternion::Angle(before, s.gameplay->transform().Rotation()), 90, 0.1f);
-  EXPECT_GT(now.x, 0.3f) << "turned toward +x, like the forward";
+  // Turned about its own up axis, relative to where it was.
+  const platform::Quaternion expected = before * platform::Quaternion::AngleAxis(90, Vector3::Up());
+  EXPECT_LT(platform::Quaternion::Angle(expected, s.gameplay->transform().Rotation()), 0.1f);
 }
 
 // The whole corner: the player walks into the trigger zone, the forward turns, and from then on pushing the

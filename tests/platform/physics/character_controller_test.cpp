@@ -29,14 +29,17 @@ void Walk(PhysicsFixture& ctx, CharacterController* cc, Vector3 velocity, float 
   });
 }
 
-float Feet(const CharacterController* cc) { return cc->transform().Position().y - 1; }
+float Feet(const CharacterController* cc) {
+  return cc->transform().Position().y - 1;
+}
 
 // A ramp of `degrees` rising along +x from x = 2; long and wide.
 void MakeRamp(float degrees) {
   GameObject* ramp = MakeBox("Ramp", Vector3::Zero(), Vector3(20, 1, 20), false);
   float a = degrees * kDeg2Rad;
   ramp->transform().SetRotation(Quaternion::Euler(0, 0, degrees));
-  // Put the top face's lower edge at (2, 0): centre = edge + half length along the slope - half thickness normal.
+  // Put the top face's lower edge at (2, 0): centre = edge + half length along the slope - half thickness
+  // normal.
   Vector3 along(std::cos(a), std::sin(a), 0), up(-std::sin(a), std::cos(a), 0);
   ramp->transform().SetPosition(Vector3(2, 0, 0) + along * 10 - up * 0.5f);
 }
@@ -140,7 +143,8 @@ TEST(CharacterControllerTest, BodiesRestOnItButItPushesNothing) {
   GameObject* crate = MakeBox("Crate", Vector3(0, 3, 0), Vector3(0.5f, 0.5f, 0.5f), true);
   GameObject* block = MakeBox("Block", Vector3(2, 0.5f, 0), Vector3(1, 1, 1), true);
   Walk(ctx, cc, Vector3::Zero(), 1.0f);
-  EXPECT_NEAR(crate->transform().Position().y, 2 + cc->skinWidth * 0 + 0.25f, 0.1f) << "rests on the capsule top";
+  EXPECT_NEAR(crate->transform().Position().y, 2 + cc->skinWidth * 0 + 0.25f, 0.1f)
+      << "rests on the capsule top";
   Walk(ctx, cc, Vector3(2, 0, 0), 1.0f);
   EXPECT_NEAR(block->transform().Position().x, 2.0f, 0.01f);
   EXPECT_LT(cc->transform().Position().x, 1.0f);

@@ -1,5 +1,8 @@
-// Trigger and contact callbacks: their sequence, their records, and what happens when callbacks change things.
+// Trigger and contact callbacks: their sequence, their records, and what happens when callbacks change
+// things.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
@@ -42,7 +45,8 @@ TEST(ContactTrackerTest, BodyFallingThroughAZoneEntersStaysEveryStepAndExits) {
   EXPECT_EQ(ballSide.front(), "Ball:TriggerEnter:Zone");
   EXPECT_EQ(ballSide.back(), "Ball:TriggerExit:Zone");
   for (size_t i = 1; i + 1 < ballSide.size(); ++i) EXPECT_EQ(ballSide[i], "Ball:TriggerStay:Zone");
-  for (size_t i = 1; i < ballSteps.size(); ++i) EXPECT_EQ(ballSteps[i], ballSteps[i - 1] + 1) << "one call per step";
+  for (size_t i = 1; i < ballSteps.size(); ++i)
+    EXPECT_EQ(ballSteps[i], ballSteps[i - 1] + 1) << "one call per step";
   EXPECT_EQ(log.size(), 2 * ballSide.size());
   for (size_t i = 0; i < log.size(); i += 2) EXPECT_EQ(log[i].substr(0, 5), "Zone:");
   EXPECT_EQ(Count(log, "Zone:TriggerEnter:Ball"), 1u);
@@ -119,8 +123,8 @@ TEST(ContactTrackerTest, ImpulseThresholdIsInclusiveOnlyWhenAsked) {
     bool inclusive, passes;
   };
   const Case cases[] = {
-      {m, true, true},           {m, false, false}, {m * 0.99f, false, true},
-      {m * 1.01f, true, false},  {0, false, true},
+      {m, true, true},          {m, false, false}, {m * 0.99f, false, true},
+      {m * 1.01f, true, false}, {0, false, true},
   };
   for (const Case& k : cases)
     EXPECT_EQ(c.ImpulseExceeds(k.threshold, k.inclusive), k.passes) << k.threshold << " " << k.inclusive;
@@ -143,6 +147,30 @@ TEST(ContactTrackerTest, CallbacksReachTheBodyObjectOfAChildCollider) {
   EXPECT_EQ(Count(log, "Crate:CollisionEnter:Ground"), 1u);
   EXPECT_EQ(part->GetComponent<Collider>()->AttachedRigidbody(), root->GetComponent<Rigidbody>());
   EXPECT_NEAR(root->transform().Position().y, 0.5f, 0.02f);  // the part's bottom on the floor
+}
+
+TEST(ContactTrackerTest, TriggerPartOfABodyFollowsItAndReportsToTheBody) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  MakeGround();
+  GameObject* ball = MakeSphere("Ball", Vector3(0, 5, 0), 0.5f, true);
+  ball->AddComponent<Recorder>()->log = &log;
+  GameObject* sensor = GameObject::Create("Sensor", &ball->transform());
+  sensor->transform().SetLocalPosition(Vector3(0, -0.5f, 0));
+  auto* feel = sensor->AddComponent<SphereCollider>();
+  feel->radius = 0.3f;
+  feel->isTrigger = true;
+  sensor->AddComponent<Recorder>()->log = &log;
+  ctx.RunFor(2.0f);
+  EXPECT_EQ(Count(log, "Sensor:TriggerEnter:Ground"), 1u);
+  EXPECT_EQ(Count(log, "Ball:TriggerEnter:Ground"), 1u) << "the body's object hears its parts";
+  EXPECT_EQ(Count(log, "Ball:CollisionEnter:Ground"), 1u);
+  EXPECT_NEAR(ball->transform().Position().y, 0.5f, 0.02f) << "the trigger part does not hold the ball up";
+  EXPECT_EQ(feel->AttachedRigidbody(), ball->GetComponent<Rigidbody>());
+  // The part moved with the body, so a query finds it where the body is now.
+  std::vector<Collider*> found = Physics::OverlapSphere(Vector3(0, 0.1f, 0), 0.05f, Physics::kAllLayers,
+                                                        QueryTriggerInteraction::Collide);
+  EXPECT_NE(std::find(found.begin(), found.end(), feel), found.end());
 }
 
 TEST(ContactTrackerTest, ColliderDisabledInACallbackGetsNoExitAndVanishesFromQueries) {
@@ -244,7 +272,8 @@ TEST(ContactTrackerTest, CallbacksComeInColliderCreationOrder) {
   zone->GetComponent<Collider>()->isTrigger = true;
   zone->AddComponent<Recorder>()->log = &log;
   ctx.Step();
-  EXPECT_EQ(log, (std::vector<std::string>{"Zone:TriggerEnter:C", "Zone:TriggerEnter:A", "Zone:TriggerEnter:B"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Zone:TriggerEnter:C", "Zone:TriggerEnter:A", "Zone:TriggerEnter:B"}));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST(PhysicsTest, RaycastRespectsLayerMasksAndTheTriggerOption) {
   for (const Case& c : cases) {
     Physics::SetQueriesHitTriggers(c.globalHitsTriggers);
     RaycastHit hit;
-    bool any = Physics::Raycast(Vector3(0, 10, 0), Vector3::Down(), hit, Physics::kInfinity, c.mask, c.triggers);
+    bool any =
+        Physics::Raycast(Vector3(0, 10, 0), Vector3::Down(), hit, Physics::kInfinity, c.mask, c.triggers);
     ASSERT_EQ(any, c.expected != nullptr) << c.mask;
     if (!any) continue;
     EXPECT_EQ(hit.collider->gameObject().Name(), c.expected);
@@ -91,15 +92,17 @@ TEST(PhysicsTest, OverlapResultsComeInCreationOrderAndTheBufferCapsThem) {
   // Created in a shuffled spatial order.
   const float xs[] = {3, -2, 0.5f, -4, 1.5f, -0.5f, 4, -3};
   std::vector<Collider*> created;
-  for (float x : xs) created.push_back(MakeSphere("S" + std::to_string(x), Vector3(x, 0, 0), 0.4f, false)
-                                           ->GetComponent<Collider>());
+  for (float x : xs)
+    created.push_back(
+        MakeSphere("S" + std::to_string(x), Vector3(x, 0, 0), 0.4f, false)->GetComponent<Collider>());
   MakeSphere("FarAway", Vector3(0, 50, 0), 0.4f, false);
   std::vector<Collider*> found = Physics::OverlapSphere(Vector3::Zero(), 5);
   EXPECT_EQ(found, created);
 
   Collider* buffer[3] = {};
   EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3::Zero(), 5, buffer, 3), 3);
-  EXPECT_EQ(std::vector<Collider*>(buffer, buffer + 3), std::vector<Collider*>(created.begin(), created.begin() + 3));
+  EXPECT_EQ(std::vector<Collider*>(buffer, buffer + 3),
+            std::vector<Collider*>(created.begin(), created.begin() + 3));
   EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3::Zero(), 5, buffer, 0), 0);
   // Touching counts; a gap does not.
   EXPECT_EQ(Physics::OverlapSphere(Vector3(0.5f, 0.9f, 0), 0.5f).size(), 1u);
@@ -160,14 +163,14 @@ TEST(PhysicsTest, PenetrationMovesTheFirstColliderOutOfTheSecond) {
   b->GetComponent<Collider>()->SetEnabled(false);  // works outside the world too
   Vector3 dir;
   float dist = 0;
-  ASSERT_TRUE(Physics::ComputePenetration(*a->GetComponent<Collider>(), Vector3(-0.75f, 0, 0), Quaternion::Identity(),
-                                          *b->GetComponent<Collider>(), Vector3::Zero(), Quaternion::Identity(), dir,
-                                          dist));
+  ASSERT_TRUE(Physics::ComputePenetration(*a->GetComponent<Collider>(), Vector3(-0.75f, 0, 0),
+                                          Quaternion::Identity(), *b->GetComponent<Collider>(),
+                                          Vector3::Zero(), Quaternion::Identity(), dir, dist));
   EXPECT_NEAR(dir.x, -1.0f, 1e-3f);
   EXPECT_NEAR(dist, 0.25f, 1e-3f);
   EXPECT_FALSE(Physics::ComputePenetration(*a->GetComponent<Collider>(), Vector3(-1.5f, 0, 0),
-                                           Quaternion::Identity(), *b->GetComponent<Collider>(), Vector3::Zero(),
-                                           Quaternion::Identity(), dir, dist));
+                                           Quaternion::Identity(), *b->GetComponent<Collider>(),
+                                           Vector3::Zero(), Quaternion::Identity(), dir, dist));
   EXPECT_EQ(dist, 0.0f);
 }
 

@@ -24,8 +24,8 @@ class PhysicsFixture : public EngineFixture {
   }
 };
 
-inline platform::GameObject* MakeBox(const std::string& name, platform::Vector3 position, platform::Vector3 size,
-                                     bool body, float mass = 1) {
+inline platform::GameObject* MakeBox(const std::string& name, platform::Vector3 position,
+                                     platform::Vector3 size, bool body, float mass = 1) {
   using namespace platform;
   GameObject* go = GameObject::Create(name);
   go->transform().SetPosition(position);
@@ -34,7 +34,8 @@ inline platform::GameObject* MakeBox(const std::string& name, platform::Vector3 
   return go;
 }
 
-inline platform::GameObject* MakeSphere(const std::string& name, platform::Vector3 position, float radius, bool body) {
+inline platform::GameObject* MakeSphere(const std::string& name, platform::Vector3 position, float radius,
+                                        bool body) {
   using namespace platform;
   GameObject* go = GameObject::Create(name);
   go->transform().SetPosition(position);
@@ -51,11 +52,13 @@ inline platform::GameObject* MakeGround() {
 // Logs every trigger and contact callback as "<owner>:<Hook>:<other object>", and can run code in them.
 struct Recorder : platform::Component {
   std::vector<std::string>* log = nullptr;
-  std::function<void(const std::string& hook, platform::Collider* other, const platform::Collision* c)> onCall;
+  std::function<void(const std::string& hook, platform::Collider* other, const platform::Collision* c)>
+      onCall;
   std::vector<platform::Collision> collisions;  // copies of every contact record received
 
   void Note(const std::string& hook, platform::Collider* other, const platform::Collision* c) {
-    if (log) log->push_back(gameObject().Name() + ":" + hook + ":" + (other ? other->gameObject().Name() : "?"));
+    if (log)
+      log->push_back(gameObject().Name() + ":" + hook + ":" + (other ? other->gameObject().Name() : "?"));
     if (c) collisions.push_back(*c);
     if (onCall) onCall(hook, other, c);
   }

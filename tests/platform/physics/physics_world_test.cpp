@@ -29,8 +29,9 @@ std::vector<uint32_t> RunScene() {
   MakeGround();
   std::vector<GameObject*> moving;
   for (int i = 0; i < 24; ++i) {
-    GameObject* box = MakeBox("Box" + std::to_string(i), Vector3((i % 4) * 0.6f, 1 + i * 0.7f, (i / 4 % 2) * 0.4f),
-                              Vector3(0.5f, 0.5f, 0.5f), true);
+    GameObject* box =
+        MakeBox("Box" + std::to_string(i), Vector3((i % 4) * 0.6f, 1 + i * 0.7f, (i / 4 % 2) * 0.4f),
+                Vector3(0.5f, 0.5f, 0.5f), true);
     box->transform().SetRotation(Quaternion::Euler(i * 17.0f, i * 31.0f, 0));
     box->AddComponent<Recorder>();
     moving.push_back(box);
@@ -146,14 +147,16 @@ TEST(PhysicsWorldTest, TypesRegisterTheirLevelDataFields) {
   RegisterPhysicsTypes();  // idempotent
   TypeRegistry& r = TypeRegistry::Global();
   const std::pair<const char*, std::vector<const char*>> expected[] = {
-      {"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "detectCollisions", "constraints"}},
+      {"Rigidbody",
+       {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "detectCollisions", "constraints"}},
       {"BoxCollider", {"isTrigger", "center", "size"}},
       {"SphereCollider", {"isTrigger", "center", "radius"}},
       {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
       {"MeshCollider", {"isTrigger", "vertices", "triangles"}},
       {"CharacterController", {"center", "radius", "height", "skinWidth", "stepOffset", "slopeLimit"}},
-      {"CharacterJoint", {"connectedBody", "anchor", "axis", "swingAxis", "lowTwistLimit", "highTwistLimit",
-                          "swing1Limit", "swing2Limit", "enableProjection", "projectionDistance"}},
+      {"CharacterJoint",
+       {"connectedBody", "anchor", "axis", "swingAxis", "lowTwistLimit", "highTwistLimit", "swing1Limit",
+        "swing2Limit", "enableProjection", "projectionDistance"}},
   };
   for (auto& [type, fields] : expected) {
     const TypeInfo* info = r.Find(type);

@@ -98,6 +98,24 @@ TEST(RigidbodyTest, ForceAtAnOffsetSpinsTheBody) {
   EXPECT_NEAR(rb->AngularVelocity().x, 0.0f, 1e-5f);
 }
 
+TEST(RigidbodyTest, CenterOfMassSetByCodeMovesWhereForcesTurnIt) {
+  PhysicsFixture ctx;
+  GameObject* go = MakeBox("Box", Vector3::Zero(), Vector3(2, 1, 1), true);
+  auto* rb = go->GetComponent<Rigidbody>();
+  rb->useGravity = false;
+  rb->SetCenterOfMass(Vector3(0.5f, 0, 0));
+  EXPECT_EQ(rb->WorldCenterOfMass(), Vector3(0.5f, 0, 0));
+  rb->AddForceAtPosition(Vector3(0, 0, 1), Vector3(0.5f, 0, 0), ForceMode::Impulse);  // through the centre
+  ctx.Step();
+  EXPECT_NEAR(rb->AngularVelocity().Magnitude(), 0.0f, 1e-5f);
+  EXPECT_NEAR(rb->Velocity().z, 1.0f, 1e-5f);
+  EXPECT_NEAR(go->transform().Position().z, 0.02f, 1e-5f) << "the transform keeps its own origin";
+  EXPECT_NEAR(go->transform().Position().x, 0.0f, 1e-5f);
+  rb->ResetCenterOfMass();
+  ctx.Step();
+  EXPECT_NEAR(rb->CenterOfMass().x, 0.0f, 1e-6f);
+}
+
 TEST(RigidbodyTest, ExplosionFallsOffLinearlyToNothingAtTheRadius) {
   PhysicsFixture ctx;
   const float radius = 5, force = 8;
@@ -110,7 +128,8 @@ TEST(RigidbodyTest, ExplosionFallsOffLinearlyToNothingAtTheRadius) {
   std::vector<Rigidbody*> balls;
   for (size_t i = 0; i < std::size(cases); ++i) {
     // Spread along z far apart so the balls never touch; the explosion is on their row.
-    GameObject* go = MakeSphere("Ball" + std::to_string(i), Vector3(cases[i].distance + 0.5f, 0, i * 30.0f), 0.5f, true);
+    GameObject* go =
+        MakeSphere("Ball" + std::to_string(i), Vector3(cases[i].distance + 0.5f, 0, i * 30.0f), 0.5f, true);
     auto* rb = go->GetComponent<Rigidbody>();
     rb->useGravity = false;
     balls.push_back(rb);
@@ -168,7 +187,8 @@ TEST(RigidbodyTest, KinematicPlatformCarriesABoxRestingOnIt) {
   ctx.RunFor(1.0f);
   float start = box->transform().Position().x;
   for (int i = 0; i < 50; ++i) {
-    platform->GetComponent<Rigidbody>()->MovePosition(platform->transform().Position() + Vector3(0.02f, 0, 0));
+    platform->GetComponent<Rigidbody>()->MovePosition(platform->transform().Position() +
+                                                      Vector3(0.02f, 0, 0));
     ctx.Step();
   }
   EXPECT_GT(box->transform().Position().x - start, 0.5f);

@@ -51,16 +51,18 @@ void LocalAnalyticsSdk::DesignEvent(std::string_view eventId, std::optional<floa
     recorder_->Warn("Analytics: design event without an id; dropped");
     return;
   }
-  if (value && !std::isfinite(*value)) {
+  bool hasValue = value.has_value();
+  const float v = hasValue ? *value : 0.0f;
+  if (hasValue && !std::isfinite(v)) {
     recorder_->Warn("Analytics: design event '" + std::string(eventId) +
                     "' has a non-finite value; sent without it");
-    value.reset();
+    hasValue = false;
   }
   nlohmann::ordered_json fields = {{"eventId", eventId}};
   std::string text = "Analytics: design event '" + std::string(eventId) + "'";
-  if (value) {
-    fields["value"] = *value;
-    text += " = " + std::to_string(*value);
+  if (hasValue) {
+    fields["value"] = v;
+    text += " = " + std::to_string(v);
   }
   recorder_->Record("analytics", "designEvent", text, fields);
 }

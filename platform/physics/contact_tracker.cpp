@@ -56,8 +56,16 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
   order_.clear();
   current_.clear();
   int manifolds = dispatcher.getNumManifolds();
+  btPersistentManifold** all = const_cast<btDispatcher&>(dispatcher).getInternalManifoldPointer();
+  constexpr int kAhead = 8;
   for (int m = 0; m < manifolds; ++m) {
-    const btPersistentManifold* man = const_cast<btDispatcher&>(dispatcher).getManifoldByIndexInternal(m);
+    // Most manifolds hold no points, and reading each one's count is a cache miss: ask for them early.
+    if (m + kAhead < manifolds) {
+      const char* next = reinterpret_cast<const char*>(all[m + kAhead]);
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + sizeof(btPersistentManifold) - 64);
+    }
+    const btPersistentManifold* man = all[m];
     int count = man->getNumContacts();
     if (count == 0) continue;
     const btCollisionObject* o0 = man->getBody0();

@@ -52,20 +52,26 @@ class Recorder {
     input.SetObserver([this](const platform::InputEvent& e) { Record(e); });
     return true;
   }
-  void RecordDelta(float dt) {
+  // Called after each frame: what was queued for it (before it, or by its input phase) belongs to it.
+  void EndFrame(float dt) {
     if (!out_.is_open()) return;
-    ReplayEvent e;
-    e.kind = ReplayEvent::Kind::FrameDelta;
-    e.frame = static_cast<long>(engine_->TimeData().frameCount);
-    e.dt = dt;
-    out_ << FormatReplayEvent(e) << "\n";
+    const long frame = static_cast<long>(engine_->TimeData().frameCount) - 1;
+    for (ReplayEvent& e : pending_) {
+      e.frame = frame;
+      out_ << FormatReplayEvent(e) << "\n";
+    }
+    pending_.clear();
+    ReplayEvent d;
+    d.kind = ReplayEvent::Kind::FrameDelta;
+    d.frame = frame;
+    d.dt = dt;
+    out_ << FormatReplayEvent(d) << "\n";
   }
 
  private:
   void Record(const platform::InputEvent& in) {
     using IK = platform::InputEventKind;
     ReplayEvent e;
-    e.frame = static_cast<long>(engine_->TimeData().frameCount);
     e.x = in.position.x;
     e.y = in.position.y;
     e.id = in.id;
@@ -90,8 +96,9 @@ class Recorder {
         break;
       case IK::Quit: e.kind = ReplayEvent::Kind::Quit; break;
     }
-    out_ << FormatReplayEvent(e) << "\n";
+    pending_.push_back(std::move(e));
   }
+  std::vector<ReplayEvent> pending_;
   std::ofstream out_;
   platform::Engine* engine_ = nullptr;
 };
@@ -197,7 +204,7 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
     desk.afterFrame = [&](platform::DesktopFrame& f) {
       ++summary.frames;
 #if TETHER_HAS_PLATFORM_INPUT
-      recorder.RecordDelta(f.delta);
+      recorder.EndFrame(f.delta);
 #endif
       (void)f;
     };

@@ -112,17 +112,29 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
       e.overlap = true;
     }
   }
+  bool packed = true;
   for (const Entry& e : entries_)
-    if (e.overlap) order_.push_back({e.lo, e.hi, e.order});
-  std::sort(order_.begin(), order_.end(), [](const SortKey& x, const SortKey& y) {
-    if (x.lo != y.lo) return x.lo < y.lo;
-    if (x.hi != y.hi) return x.hi < y.hi;
-    return x.entry < y.entry;
-  });
+    if (e.overlap) {
+      packed = packed && e.hi < (uint64_t(1) << 32);
+      order_.push_back({e.lo << 32 | (e.hi & 0xffffffffu), e.order});
+    }
+  if (packed) {
+    std::sort(order_.begin(), order_.end(), [](const SortKey& x, const SortKey& y) {
+      return x.key != y.key ? x.key < y.key : x.entry < y.entry;
+    });
+  } else {
+    std::sort(order_.begin(), order_.end(), [this](const SortKey& x, const SortKey& y) {
+      const Entry& a = entries_[x.entry];
+      const Entry& b = entries_[y.entry];
+      if (a.lo != b.lo || a.hi != b.hi) return KeyLess(a.lo, a.hi, b.lo, b.hi);
+      return x.entry < y.entry;
+    });
+  }
   for (uint32_t i = 0; i < order_.size();) {
-    uint32_t j = i + 1;
-    while (j < order_.size() && order_[j].lo == order_[i].lo && order_[j].hi == order_[i].hi) ++j;
     const Entry& e = entries_[order_[i].entry];
+    uint32_t j = i + 1;
+    while (j < order_.size() && entries_[order_[j].entry].lo == e.lo && entries_[order_[j].entry].hi == e.hi)
+      ++j;
     current_.push_back({e.lo, e.hi, e.slotLo, e.genLo, e.slotHi, e.genHi, i, j, e.trigger});
     i = j;
   }

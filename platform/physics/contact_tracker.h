@@ -46,7 +46,7 @@ class ContactTracker {
     bool trigger;
   };
   struct SortKey {
-    uint64_t lo, hi;
+    uint64_t key;  // lower id in the high half, higher id in the low half (ids below 2^32), else 0
     uint32_t entry;
   };
 

@@ -1,4 +1,5 @@
 #include "platform/physics/physics_types.h"
+#include "platform/physics/physics_settings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +80,7 @@ bool FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyCo
 
 void RegisterPhysicsTypes() {
   TypeRegistry& r = TypeRegistry::Global();
+  r.Add<PhysicsSettings>("PhysicsSettings");
   r.Add<Rigidbody>("Rigidbody");
   r.Add<Collider>("Collider");  // before its subclasses: they inherit its fields
   r.Add<BoxCollider>("BoxCollider");

@@ -99,3 +99,37 @@ TEST(RunnerProcessTest, ExitCodes) {
 }
 
 }  // namespace
+
+#if TETHER_HAS_PLATFORM_RENDER_GL
+namespace {
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, out;
+  while (std::getline(in, line))
+    if (line.find("\"event\":\"Log\"") == std::string::npos) out += line + "\n";
+  return out;
+}
+
+// A session recorded through the real window path (offscreen here) plays back headless with the same trace.
+TEST(RunnerProcessTest, RecordedDesktopSessionReplaysHeadlessWithTheSameOutcome) {
+  std::string dir = ::testing::TempDir();
+  std::string demo = std::string(std::getenv("TETHER_CONTENT") ? std::getenv("TETHER_CONTENT") : "content") +
+                     "/replays/demo.jsonl";
+  std::string rec = dir + "/recorded.jsonl";
+  std::string env = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen ";
+  ASSERT_EQ(std::system((env + TETHER_EXE + " --screenshot " + dir + "/rec.png --frames 200 --input " + demo +
+                         " --record " + rec + " --prefs " + dir + "/rec_prefs1.json >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  ASSERT_EQ(RunExe("--headless --frames 200 --input " + rec + " --trace " + dir + "/t_rec.jsonl --prefs " + dir +
+                   "/rec_prefs2.json"),
+            0);
+  ASSERT_EQ(RunExe("--headless --frames 200 --input " + demo + " --trace " + dir + "/t_demo.jsonl --prefs " + dir +
+                   "/rec_prefs3.json"),
+            0);
+  std::string a = ReadAll(dir + "/t_rec.jsonl"), b = ReadAll(dir + "/t_demo.jsonl");
+  EXPECT_NE(a.find("OnTargetCaptured"), std::string::npos);
+  EXPECT_EQ(a, b);
+}
+}  // namespace
+#endif

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -14,10 +15,10 @@
 #include "game/capture/capture_types.h"
 #include "game/capture/pullable_object_physic_floater.h"
 #include "game/flow/flow_types.h"
-#include "game/player/camera_manager.h"
 #include "game/player/player_controller.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -161,8 +162,9 @@ constexpr int kHeldLayer = 12;
 
 // A crate with a floater, as a level adds it to the shipped template.
 std::string FloatingCrate(const std::string& name, Vector3 at, const char* type = "Useful") {
-  return R"(, {"template": "Capture/ThrowableCrate", "name": ")" + name + R"(", "layer": 12, "position": [)" +
-         std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z) +
+  return R"(, {"template": "Capture/ThrowableCrate", "name": ")" + name + R"(", "layer": )" +
+         std::to_string(kHeldLayer) + R"(, "position": [)" + std::to_string(at.x) + ", " +
+         std::to_string(at.y) + ", " + std::to_string(at.z) +
          R"(], "overrides": [{"type": "CaptureObjectBase", "captureType": ")" + type +
          R"("}], "components": [{"type": "PullableObjectPhysicFloater", "rb": ")" + name +
          R"(", "amplitude": 0.2, "extraYOffset": 0}]})";
@@ -178,7 +180,8 @@ class HeldObjectsTest : public ::testing::Test {
       {"template": "CameraRig", "name": "CameraRig", "overrides": [
         {"path": "GameplayCamera", "type": "VirtualCamera", "follow": "Player/CameraBodyTarget",
          "cameraDistance": 10}]},
-      {"template": "Player", "name": "Player", "layer": 8,
+      {"template": "Player", "name": "Player", "layer": )" +
+                              std::to_string(kPlayerLayer) + R"(,
        "overrides": [{"type": "PlayerController", "captureZone": "Player/CaptureRig/CaptureZone",
                       "captureManager": "Player/CaptureRig"}],
        "children": [{"template": "Capture/CaptureRig",

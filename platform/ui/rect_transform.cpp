@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/input/screen.h"
-#include "platform/ui/aspect_ratio_fitter.h"
+#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/canvas.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "platform/ui/ui_types.h"
 
 #include "platform/core/type_registry.h"
-#include "platform/ui/aspect_ratio_fitter.h"
+#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"

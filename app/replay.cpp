@@ -24,7 +24,8 @@ bool ParseLine(const json& j, ReplayEvent& e, std::string& error) {
     return false;
   }
   auto f = j.find("frame");
-  if (f == j.end() || !f->is_number_integer() || f->get<long long>() < 0 || f->get<long long>() > (1ll << 40)) {
+  if (f == j.end() || !f->is_number_integer() || f->get<long long>() < 0 ||
+      f->get<long long>() > (1ll << 40)) {
     error = "\"frame\" must be a frame number (0 or more)";
     return false;
   }
@@ -106,7 +107,8 @@ bool ParseLine(const json& j, ReplayEvent& e, std::string& error) {
 }
 }  // namespace
 
-bool ParseReplay(std::string_view text, std::string_view name, std::vector<ReplayEvent>& out, std::string& error) {
+bool ParseReplay(std::string_view text, std::string_view name, std::vector<ReplayEvent>& out,
+                 std::string& error) {
   out.clear();
   size_t lineNo = 0;
   size_t pos = 0;
@@ -116,7 +118,8 @@ bool ParseReplay(std::string_view text, std::string_view name, std::vector<Repla
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.empty()) {
       if (end == text.size()) break;
@@ -135,7 +138,8 @@ bool ParseReplay(std::string_view text, std::string_view name, std::vector<Repla
     out.push_back(std::move(e));
     if (end == text.size()) break;
   }
-  std::stable_sort(out.begin(), out.end(), [](const ReplayEvent& a, const ReplayEvent& b) { return a.frame < b.frame; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ReplayEvent& a, const ReplayEvent& b) { return a.frame < b.frame; });
   return true;
 }
 
@@ -143,18 +147,28 @@ std::string FormatReplayEvent(const ReplayEvent& e) {
   json j;
   j["frame"] = e.frame;
   switch (e.kind) {
-    case ReplayEvent::Kind::Touch: j["touch"] = {{"id", e.id}, {"phase", e.phase}, {"x", e.x}, {"y", e.y}}; break;
+    case ReplayEvent::Kind::Touch:
+      j["touch"] = {{"id", e.id}, {"phase", e.phase}, {"x", e.x}, {"y", e.y}};
+      break;
     case ReplayEvent::Kind::MouseButton:
       j["mouse"] = {{"button", e.id}, {"down", e.down}, {"x", e.x}, {"y", e.y}};
       break;
-    case ReplayEvent::Kind::MouseMove: j["mouse"] = {{"x", e.x}, {"y", e.y}}; break;
-    case ReplayEvent::Kind::Scroll: j["scroll"] = {{"x", e.x}, {"y", e.y}}; break;
+    case ReplayEvent::Kind::MouseMove:
+      j["mouse"] = {{"x", e.x}, {"y", e.y}};
+      break;
+    case ReplayEvent::Kind::Scroll:
+      j["scroll"] = {{"x", e.x}, {"y", e.y}};
+      break;
     case ReplayEvent::Kind::Key:
       j["key"] = e.key;
       j["down"] = e.down;
       break;
-    case ReplayEvent::Kind::Quit: j["quit"] = true; break;
-    case ReplayEvent::Kind::FrameDelta: j["dt"] = e.dt; break;
+    case ReplayEvent::Kind::Quit:
+      j["quit"] = true;
+      break;
+    case ReplayEvent::Kind::FrameDelta:
+      j["dt"] = e.dt;
+      break;
   }
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -16,16 +16,17 @@ struct ReplayEvent {
   enum class Kind { Touch, MouseButton, MouseMove, Scroll, Key, Quit, FrameDelta };
   long frame = 0;
   Kind kind = Kind::Touch;
-  int id = 0;               // finger id or mouse button
-  std::string phase;        // touch: began, moved, stationary, ended, cancelled
+  int id = 0;         // finger id or mouse button
+  std::string phase;  // touch: began, moved, stationary, ended, cancelled
   float x = 0, y = 0;
-  float dt = 0;             // FrameDelta: seconds
+  float dt = 0;  // FrameDelta: seconds
   bool down = false;
   std::string key;
 };
 
 // Parses a whole replay; on failure returns false with "name:line: message".
-bool ParseReplay(std::string_view text, std::string_view name, std::vector<ReplayEvent>& out, std::string& error);
+bool ParseReplay(std::string_view text, std::string_view name, std::vector<ReplayEvent>& out,
+                 std::string& error);
 std::string FormatReplayEvent(const ReplayEvent& e);
 
 }  // namespace tether::app

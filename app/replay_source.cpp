@@ -23,11 +23,21 @@ bool BuildInputSource(const std::vector<ReplayEvent>& replay, platform::Scripted
         source.At(frame, platform::TouchEvent(e.id, phase, p));
         break;
       }
-      case K::MouseButton: source.At(frame, platform::MouseButtonEvent(e.id, e.down, p)); break;
-      case K::MouseMove: source.At(frame, platform::MouseMoveEvent(p)); break;
-      case K::Scroll: source.At(frame, platform::ScrollEvent(p)); break;
-      case K::Quit: source.At(frame, platform::QuitEvent()); break;
-      case K::FrameDelta: deltas[e.frame] = e.dt; break;
+      case K::MouseButton:
+        source.At(frame, platform::MouseButtonEvent(e.id, e.down, p));
+        break;
+      case K::MouseMove:
+        source.At(frame, platform::MouseMoveEvent(p));
+        break;
+      case K::Scroll:
+        source.At(frame, platform::ScrollEvent(p));
+        break;
+      case K::Quit:
+        source.At(frame, platform::QuitEvent());
+        break;
+      case K::FrameDelta:
+        deltas[e.frame] = e.dt;
+        break;
       case K::Key: {
         platform::KeyCode key = platform::KeyCodeFromName(e.key);
         if (key == platform::KeyCode::None) {

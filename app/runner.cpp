@@ -83,8 +83,12 @@ class Recorder {
         e.phase = names[static_cast<int>(in.phase)];
         break;
       }
-      case IK::MouseButton: e.kind = ReplayEvent::Kind::MouseButton; break;
-      case IK::MouseMove: e.kind = ReplayEvent::Kind::MouseMove; break;
+      case IK::MouseButton:
+        e.kind = ReplayEvent::Kind::MouseButton;
+        break;
+      case IK::MouseMove:
+        e.kind = ReplayEvent::Kind::MouseMove;
+        break;
       case IK::Scroll:
         e.kind = ReplayEvent::Kind::Scroll;
         e.x = in.delta.x;
@@ -94,7 +98,9 @@ class Recorder {
         e.kind = ReplayEvent::Kind::Key;
         e.key = std::string(platform::KeyCodeName(in.key));
         break;
-      case IK::Quit: e.kind = ReplayEvent::Kind::Quit; break;
+      case IK::Quit:
+        e.kind = ReplayEvent::Kind::Quit;
+        break;
     }
     pending_.push_back(std::move(e));
   }
@@ -108,7 +114,8 @@ class Recorder {
 int Run(const Options& options, RunSummary& summary, std::string& error) {
   std::vector<ReplayEvent> replay;
   std::string inputFile = options.inputFile;
-  if (inputFile.empty() && options.demo) inputFile = (platform::ContentRoot::Get() / "replays/demo.jsonl").string();
+  if (inputFile.empty() && options.demo)
+    inputFile = (platform::ContentRoot::Get() / "replays/demo.jsonl").string();
   if (!inputFile.empty()) {
     std::string text;
     if (!platform::ReadTextFile(inputFile, text, error)) return 2;
@@ -173,8 +180,8 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
   }
   int index = options.scene.value_or(0);
   if (index >= scenes.SceneCount()) {
-    error = "--scene " + std::to_string(index) + " is not in the build (" + std::to_string(scenes.SceneCount()) +
-            " scenes)";
+    error = "--scene " + std::to_string(index) + " is not in the build (" +
+            std::to_string(scenes.SceneCount()) + " scenes)";
     return 2;
   }
   if (!scenes.LoadSceneNow(index)) {

@@ -54,7 +54,8 @@ void BM_LoadContent2000Objects(benchmark::State& state) {
   std::string text = R"({"objects": [)";
   for (int i = 0; i < 2000; ++i) {
     if (i) text += ",";
-    text += R"({"name": "O)" + std::to_string(i) + R"(", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [)"
+    text += R"({"name": "O)" + std::to_string(i) +
+            R"(", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [)"
             R"({"type": "BenchSpinner", "speed": 2.5}, {"type": "BenchCounter", "ticks": 3}], "children": [)"
             R"({"name": "Child", "components": [{"type": "BenchIdle"}]}]})";
   }

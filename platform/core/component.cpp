@@ -7,7 +7,9 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
 
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && !destroyed_ && gameObject_ && gameObject_->ActiveInHierarchy();

@@ -12,10 +12,10 @@
 // Awake() and OnEnable() run synchronously inside the call that makes the component live (AddComponent,
 // Instantiate, SetActive(true), a scene load); Awake() waits while the object is inactive in the hierarchy.
 // OnDisable() runs synchronously on deactivation or SetEnabled(false). Start() runs once, only while enabled,
-// before the first FixedUpdate() or Update(). A component made live during a phase gets that phase's hook from
-// the next frame on. Within a phase, objects run depth first in hierarchy order and components in the order
-// they were added. Destroy() is deferred to the end of the frame; OnDestroy() runs only for components that
-// were awake. Hooks may create, activate and destroy objects freely.
+// before the first FixedUpdate() or Update(). A component made live during a phase gets that phase's hook
+// from the next frame on. Within a phase, objects run depth first in hierarchy order and components in the
+// order they were added. Destroy() is deferred to the end of the frame; OnDestroy() runs only for components
+// that were awake. Hooks may create, activate and destroy objects freely.
 #include <string_view>
 #include <vector>
 

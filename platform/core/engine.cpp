@@ -30,8 +30,12 @@ Engine::~Engine() {
   g_current = previous_;
 }
 
-Engine& Engine::Get() { return *g_current; }
-Engine* Engine::TryGet() { return g_current; }
+Engine& Engine::Get() {
+  return *g_current;
+}
+Engine* Engine::TryGet() {
+  return g_current;
+}
 
 void Engine::Subscribe(EngineService* service, FramePhase phase) {
   auto& v = phaseServices_[static_cast<int>(phase)];
@@ -69,7 +73,8 @@ void Engine::Tick(float deltaSeconds) {
     time_.fixedTime += step;
     time_.inFixedStep = true;
     RunPhase(&Component::FixedUpdate);
-    for (size_t i = 0; i < physicsServices_.size(); ++i) physicsServices_[i]->OnPhysicsStep(time_.fixedDeltaTime);
+    for (size_t i = 0; i < physicsServices_.size(); ++i)
+      physicsServices_[i]->OnPhysicsStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
     ++steps;
   }
@@ -96,7 +101,14 @@ void Engine::Tick(float deltaSeconds) {
 
 void Engine::RunServices(FramePhase phase) {
   auto& v = phaseServices_[static_cast<int>(phase)];
+  ++iterationDepth_;
   for (size_t i = 0; i < v.size(); ++i) v[i]->OnPhase(phase);
+  if (--iterationDepth_ == 0) FlushGraveyards();
+}
+
+void Engine::FlushGraveyards() {
+  graveyard_.clear();
+  componentGraveyard_.clear();
 }
 
 void Engine::OnComponentLive(Component& c) {
@@ -123,11 +135,7 @@ void Engine::RunStarts() {
       pendingStart_.push_back(ref);  // disabled for now: starts once enabled
     }
   }
-  --iterationDepth_;
-  if (iterationDepth_ == 0) {
-    graveyard_.clear();
-    componentGraveyard_.clear();
-  }
+  if (--iterationDepth_ == 0) FlushGraveyards();
 }
 
 void Engine::RebuildOrder() {
@@ -160,9 +168,7 @@ void Engine::RunPhase(void (Component::*hook)()) {
     if (c->destroyed_ || !c->enabledState_ || !c->started_ || c->liveSerial_ > serial) continue;
     (c->*hook)();
   }
-  --iterationDepth_;
-  graveyard_.clear();
-  componentGraveyard_.clear();
+  if (--iterationDepth_ == 0) FlushGraveyards();
 }
 
 // ---------------------------------------------------------------------------------------------- activity
@@ -260,7 +266,8 @@ void Engine::MarkPersistent(GameObject* object) {
 void Engine::Destroy(Object* object, float delaySeconds) {
   if (!object || !object->IsAlive()) return;
   if (auto* t = dynamic_cast<Transform*>(object)) {
-    Log::Error("Destroying the transform of '" + t->gameObject().Name() + "' is not allowed; destroy the object");
+    Log::Error("Destroying the transform of '" + t->gameObject().Name() +
+               "' is not allowed; destroy the object");
     return;
   }
   if (!(delaySeconds > 0.0f)) delaySeconds = 0.0f;
@@ -564,14 +571,16 @@ GameObject* Engine::Instantiate(const GameObject& source, Transform* parent, boo
     copy->transform_.AttachTo(parent, -1);
     copy->transform_.dirty_ = false;
     copy->transform_.MarkDirty();
-    if (worldPositionStays) copy->transform_.SetPositionAndRotation(source.transform_.Position(), source.transform_.Rotation());
+    if (worldPositionStays)
+      copy->transform_.SetPositionAndRotation(source.transform_.Position(), source.transform_.Rotation());
   }
   if (parent && parent->gameObject().template_) return copy;
   MakeLive(*copy);
   return copy;
 }
 
-GameObject* Engine::Instantiate(const GameObject& source, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Engine::Instantiate(const GameObject& source, Vector3 position, Quaternion rotation,
+                                Transform* parent) {
   GameObject* copy = CloneInactive(source, parent, true);
   copy->Object::SetName(source.Name() + "(Clone)");
   copy->transform_.SetPositionAndRotation(position, rotation);

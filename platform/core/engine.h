@@ -71,7 +71,8 @@ class Engine {
 
   // Copies `source` (scene object or template) with its children; the copy is named "<name>(Clone)" and
   // references inside it point into the copy.
-  GameObject* Instantiate(const GameObject& source, Transform* parent = nullptr, bool worldPositionStays = false);
+  GameObject* Instantiate(const GameObject& source, Transform* parent = nullptr,
+                          bool worldPositionStays = false);
   GameObject* Instantiate(const GameObject& source, Vector3 position, Quaternion rotation,
                           Transform* parent = nullptr);
   // Copies without making the copy live: used by the content reader to apply overrides first.
@@ -121,6 +122,7 @@ class Engine {
   void RunStarts();
   void RunPhase(void (Component::*hook)());
   void RunServices(FramePhase phase);
+  void FlushGraveyards();
   void RebuildOrder();
   void ProcessDestroys(bool all);
   void DestroyTree(GameObject& root);
@@ -162,8 +164,12 @@ class Engine {
 };
 
 // Short forms for game code.
-inline void Destroy(Object* object, float delaySeconds = 0) { Engine::Get().Destroy(object, delaySeconds); }
-inline void DestroyImmediate(Object* object) { Engine::Get().DestroyImmediate(object); }
+inline void Destroy(Object* object, float delaySeconds = 0) {
+  Engine::Get().Destroy(object, delaySeconds);
+}
+inline void DestroyImmediate(Object* object) {
+  Engine::Get().DestroyImmediate(object);
+}
 inline GameObject* Instantiate(const GameObject& source, Transform* parent = nullptr,
                                bool worldPositionStays = false) {
   return Engine::Get().Instantiate(source, parent, worldPositionStays);
@@ -177,7 +183,9 @@ T* InstantiateComponent(const T& sourceComponent, Transform* parent = nullptr) {
   GameObject* copy = Instantiate(sourceComponent.gameObject(), parent);
   return copy ? copy->template GetComponent<T>() : nullptr;
 }
-inline void DontDestroyOnLoad(GameObject* object) { Engine::Get().MarkPersistent(object); }
+inline void DontDestroyOnLoad(GameObject* object) {
+  Engine::Get().MarkPersistent(object);
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
   return Engine::Get().FindObjectOfType<T>(includeInactive);

@@ -5,15 +5,15 @@
 namespace platform {
 
 enum class FramePhase {
-  Input,        // 1. read input
-  UiEvents,     // 4. after Update(): UI clicks
-  Tweens,       // 5. tweens and delayed calls
-  Routines,     // 6. routines resume
-  Navigation,   // 6. agents move
-  Animation,    // 6. controllers advance
-  Camera,       // 7. after LateUpdate(): the camera brain
-  Render,       // 8. draw (desktop)
-  EndOfFrame,   // 8. after deferred destructions, before a requested scene load
+  Input,       // 1. read input
+  UiEvents,    // 4. after Update(): UI clicks
+  Tweens,      // 5. tweens and delayed calls
+  Routines,    // 6. routines resume
+  Navigation,  // 6. agents move
+  Animation,   // 6. controllers advance
+  Camera,      // 7. after LateUpdate(): the camera brain
+  Render,      // 8. draw (desktop)
+  EndOfFrame,  // 8. after deferred destructions, before a requested scene load
   Count
 };
 

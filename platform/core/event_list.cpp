@@ -22,7 +22,9 @@ void InvokePersistent(const std::vector<PersistentCall>& calls, const CallArgume
 namespace {
 bool ReadConstant(const json& j, ArgKind kind, CallArgument& out, ReadContext& ctx) {
   switch (kind) {
-    case ArgKind::None: out = std::monostate{}; return true;
+    case ArgKind::None:
+      out = std::monostate{};
+      return true;
     case ArgKind::String:
       if (!j.is_string()) break;
       out = j.get<std::string>();
@@ -63,7 +65,8 @@ bool ReadPersistentCalls(const json& j, std::vector<PersistentCall>& out, ReadCo
     bool isNull = false;
     if (!ReadReferenceText(c["target"], target, isNull, ctx)) return false;
     std::string op = c["operation"].get<std::string>();
-    std::string component = c.contains("component") && c["component"].is_string() ? c["component"].get<std::string>() : "";
+    std::string component =
+        c.contains("component") && c["component"].is_string() ? c["component"].get<std::string>() : "";
     bool dynamic = c.contains("dynamic") && c["dynamic"].is_boolean() && c["dynamic"].get<bool>();
     json argument = c.contains("argument") ? c["argument"] : json();
     PersistentCall* call = &out[i];
@@ -82,7 +85,8 @@ bool ReadPersistentCalls(const json& j, std::vector<PersistentCall>& out, ReadCo
         call->operation = o;
         if (!dynamic && o->arg != ArgKind::None) {
           ReadContext local;
-          if (!ReadConstant(argument, o->arg, call->constant, local)) return "argument has the wrong type for '" + op + "'";
+          if (!ReadConstant(argument, o->arg, call->constant, local))
+            return "argument has the wrong type for '" + op + "'";
         }
         return "";
       }

@@ -16,7 +16,7 @@ class Component;
 struct PersistentCall {
   Ref<Component> target;
   const OperationInfo* operation = nullptr;
-  CallArgument constant;     // used when !useRuntimeArgument
+  CallArgument constant;  // used when !useRuntimeArgument
   bool useRuntimeArgument = false;
 };
 
@@ -79,7 +79,9 @@ struct FieldCodec<EventList<Args...>> {
   static bool Read(const nlohmann::json& j, EventList<Args...>& out, ReadContext& ctx) {
     return detail::ReadPersistentCalls(j, out.Calls(), ctx);
   }
-  static void Remap(EventList<Args...>& e, const RemapContext& ctx) { detail::RemapPersistentCalls(e.Calls(), ctx); }
+  static void Remap(EventList<Args...>& e, const RemapContext& ctx) {
+    detail::RemapPersistentCalls(e.Calls(), ctx);
+  }
 };
 
 }  // namespace platform

@@ -11,13 +11,20 @@ using json = nlohmann::json;
 
 const char* KindName(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    case json::value_t::discarded: return "nothing";
-    default: return "a number";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "an object";
+    case json::value_t::discarded:
+      return "nothing";
+    default:
+      return "a number";
   }
 }
 
@@ -37,8 +44,8 @@ bool ReadFloat(const json& j, float& out, ReadContext& ctx) {
   return true;
 }
 
-bool ReadFloats(const json& j, float* out, size_t minCount, size_t maxCount, const char* what, ReadContext& ctx,
-                size_t& count) {
+bool ReadFloats(const json& j, float* out, size_t minCount, size_t maxCount, const char* what,
+                ReadContext& ctx, size_t& count) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
     ctx.Error(std::string("expected ") + what);
     return false;
@@ -101,7 +108,9 @@ bool FieldCodec<unsigned>::Read(const json& j, unsigned& out, ReadContext& ctx) 
   return true;
 }
 
-bool FieldCodec<float>::Read(const json& j, float& out, ReadContext& ctx) { return ReadFloat(j, out, ctx); }
+bool FieldCodec<float>::Read(const json& j, float& out, ReadContext& ctx) {
+  return ReadFloat(j, out, ctx);
+}
 
 bool FieldCodec<double>::Read(const json& j, double& out, ReadContext& ctx) {
   if (!j.is_number()) return Fail(ctx, "a number", j);
@@ -338,7 +347,9 @@ bool ArraySize(const json& j, size_t& size, ReadContext& ctx) {
   return true;
 }
 
-const json& ArrayItem(const json& j, size_t index) { return j[index]; }
+const json& ArrayItem(const json& j, size_t index) {
+  return j[index];
+}
 
 bool ReadStructFields(const json& j, ReadContext& ctx,
                       const std::function<bool(const std::string&, const json&, bool& known)>& field) {

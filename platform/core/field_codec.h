@@ -39,11 +39,11 @@ struct RemapContext {
 template <class T, class Enable = void>
 struct FieldCodec;
 
-#define TETHER_DECLARE_CODEC(Type)                                    \
-  template <>                                                         \
-  struct FieldCodec<Type> {                                           \
+#define TETHER_DECLARE_CODEC(Type)                                          \
+  template <>                                                               \
+  struct FieldCodec<Type> {                                                 \
     static bool Read(const nlohmann::json& j, Type& out, ReadContext& ctx); \
-    static void Remap(Type&, const RemapContext&) {}                  \
+    static void Remap(Type&, const RemapContext&) {}                        \
   };
 TETHER_DECLARE_CODEC(bool)
 TETHER_DECLARE_CODEC(int)
@@ -62,7 +62,8 @@ TETHER_DECLARE_CODEC(Gradient)
 #undef TETHER_DECLARE_CODEC
 
 namespace detail {
-bool ReadEnumValue(const nlohmann::json& j, int& out, const std::vector<std::string>* names, ReadContext& ctx);
+bool ReadEnumValue(const nlohmann::json& j, int& out, const std::vector<std::string>* names,
+                   ReadContext& ctx);
 bool ReadReferenceText(const nlohmann::json& j, std::string& out, bool& isNull, ReadContext& ctx);
 bool ReadAssetPath(const nlohmann::json& j, std::string& out, bool& isNull, ReadContext& ctx);
 // False (with an error) unless `j` is an array.
@@ -180,9 +181,12 @@ class StructBuilder {
 
 namespace detail {
 template <class S>
-concept Reflectable = requires(StructBuilder<S>& b) { S::Reflect(b); };
-bool ReadStructFields(const nlohmann::json& j, ReadContext& ctx,
-                      const std::function<bool(const std::string&, const nlohmann::json&, bool& known)>& field);
+concept Reflectable = requires(StructBuilder<S>& b) {
+  S::Reflect(b);
+};
+bool ReadStructFields(
+    const nlohmann::json& j, ReadContext& ctx,
+    const std::function<bool(const std::string&, const nlohmann::json&, bool& known)>& field);
 }  // namespace detail
 
 template <class S>
@@ -196,15 +200,16 @@ struct FieldCodec<S, std::enable_if_t<detail::Reflectable<S>>> {
     return entries;
   }
   static bool Read(const nlohmann::json& j, S& out, ReadContext& ctx) {
-    return detail::ReadStructFields(j, ctx, [&](const std::string& name, const nlohmann::json& v, bool& known) {
-      for (auto& e : Entries())
-        if (e.name == name) {
-          known = true;
-          return e.read(out, v, ctx);
-        }
-      known = false;
-      return false;
-    });
+    return detail::ReadStructFields(j, ctx,
+                                    [&](const std::string& name, const nlohmann::json& v, bool& known) {
+                                      for (auto& e : Entries())
+                                        if (e.name == name) {
+                                          known = true;
+                                          return e.read(out, v, ctx);
+                                        }
+                                      known = false;
+                                      return false;
+                                    });
   }
   static void Remap(S& s, const RemapContext& ctx) {
     for (auto& e : Entries()) e.remap(s, ctx);

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-GameObject::GameObject(std::string name) : transform_(this) { Object::SetName(std::move(name)); }
+GameObject::GameObject(std::string name) : transform_(this) {
+  Object::SetName(std::move(name));
+}
 
 GameObject::~GameObject() {
   for (auto& c : components_) c->KillHandles();
@@ -18,11 +20,14 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   return Engine::Get().CreateGameObject(std::move(name), parent);
 }
 
-void GameObject::SetName(std::string name) { Object::SetName(std::move(name)); }
+void GameObject::SetName(std::string name) {
+  Object::SetName(std::move(name));
+}
 
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
-    Log::Warning("GameObject '" + Name() + "': layer " + std::to_string(layer) + " is outside 0..31, ignored");
+    Log::Warning("GameObject '" + Name() + "': layer " + std::to_string(layer) +
+                 " is outside 0..31, ignored");
     return;
   }
   layer_ = layer;

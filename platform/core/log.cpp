@@ -21,9 +21,15 @@ LogState& State() {
 constexpr size_t kMaxLines = 100000;
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
   auto& s = State();
@@ -40,7 +46,9 @@ void Log::Write(LogLevel level, std::string_view text) {
   s.writing = false;
 }
 
-const std::vector<LogLine>& Log::Lines() { return State().lines; }
+const std::vector<LogLine>& Log::Lines() {
+  return State().lines;
+}
 
 bool Log::Contains(std::string_view fragment, LogLevel level) {
   for (auto& l : State().lines)
@@ -54,7 +62,9 @@ bool Log::Contains(std::string_view fragment) {
   return false;
 }
 
-void Log::Clear() { State().lines.clear(); }
+void Log::Clear() {
+  State().lines.clear();
+}
 
 int Log::AddSink(Sink sink) {
   auto& s = State();
@@ -67,6 +77,8 @@ void Log::RemoveSink(int id) {
   std::erase_if(v, [id](auto& p) { return p.first == id; });
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::SetEcho(bool echo) {
+  State().echo = echo;
+}
 
 }  // namespace platform

@@ -8,7 +8,9 @@ uint64_t g_nextInstanceId = 1;
 
 Object::Object() : id_(g_nextInstanceId++), life_(new detail::LifeBlock{this, 0}) {}
 
-Object::~Object() { KillHandles(); }
+Object::~Object() {
+  KillHandles();
+}
 
 void Object::KillHandles() {
   if (auto* b = life_.Block()) b->object = nullptr;

@@ -79,8 +79,8 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) { Reset(p); }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : life_(o.Life()), ptr_(o.Life().Alive() ? static_cast<T*>(o.Raw()) : nullptr) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o)
+      : life_(o.Life()), ptr_(o.Life().Alive() ? static_cast<T*>(o.Raw()) : nullptr) {}
 
   void Reset(T* p = nullptr) {
     ptr_ = p;

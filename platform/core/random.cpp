@@ -23,7 +23,9 @@ uint64_t SplitMix(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 bool g_seeded = false;
 }  // namespace
 
@@ -35,7 +37,9 @@ void Random::InitState(uint64_t seed) {
   g_seeded = true;
 }
 
-uint64_t Random::State() { return G().seed; }
+uint64_t Random::State() {
+  return G().seed;
+}
 
 uint64_t Random::Next() {
   if (!g_seeded) InitState(0);
@@ -57,9 +61,13 @@ int Random::Range(int min, int max) {
   return static_cast<int>(min + static_cast<int64_t>(Next() % span));
 }
 
-float Random::Value() { return static_cast<float>((Next() >> 40) * (1.0 / 16777215.0)); }
+float Random::Value() {
+  return static_cast<float>((Next() >> 40) * (1.0 / 16777215.0));
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+  return min + (max - min) * Value();
+}
 
 Vector3 Random::OnUnitSphere() {
   float z = Range(-1.0f, 1.0f);
@@ -68,7 +76,9 @@ Vector3 Random::OnUnitSphere() {
   return {r * std::cos(a), r * std::sin(a), z};
 }
 
-Vector3 Random::InsideUnitSphere() { return OnUnitSphere() * std::cbrt(Value()); }
+Vector3 Random::InsideUnitSphere() {
+  return OnUnitSphere() * std::cbrt(Value());
+}
 
 Vector2 Random::InsideUnitCircle() {
   float a = Range(0.0f, 2.0f * kPi);

@@ -9,7 +9,9 @@ std::string ReadContext::Where() const {
   return w;
 }
 
-void ReadContext::Error(std::string_view message) { errors_.push_back(Where() + ": " + std::string(message)); }
+void ReadContext::Error(std::string_view message) {
+  errors_.push_back(Where() + ": " + std::string(message));
+}
 
 void ReadContext::ErrorAt(const std::string& where, std::string_view message) {
   errors_.push_back(where + ": " + std::string(message));

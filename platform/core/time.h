@@ -5,10 +5,10 @@
 namespace platform {
 
 struct TimeState {
-  double time = 0;           // game seconds since start
-  double unscaledTime = 0;   // real seconds since start
-  double fixedTime = 0;      // game time of the latest physics step
-  float deltaTime = 0;       // game seconds of this frame (the fixed step inside physics steps)
+  double time = 0;          // game seconds since start
+  double unscaledTime = 0;  // real seconds since start
+  double fixedTime = 0;     // game time of the latest physics step
+  float deltaTime = 0;      // game seconds of this frame (the fixed step inside physics steps)
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;

@@ -10,9 +10,12 @@ std::vector<std::pair<int, Trace::Sink>>& Sinks() {
 int g_nextSink = 1;
 }  // namespace
 
-bool Trace::Enabled() { return !Sinks().empty(); }
+bool Trace::Enabled() {
+  return !Sinks().empty();
+}
 
-void Trace::Emit(std::string_view event, std::initializer_list<std::pair<std::string_view, TraceValue>> fields) {
+void Trace::Emit(std::string_view event,
+                 std::initializer_list<std::pair<std::string_view, TraceValue>> fields) {
   if (Sinks().empty()) return;
   TraceRecord r;
   r.event = std::string(event);
@@ -30,6 +33,8 @@ int Trace::AddSink(Sink sink) {
   return g_nextSink++;
 }
 
-void Trace::RemoveSink(int id) { std::erase_if(Sinks(), [id](auto& p) { return p.first == id; }); }
+void Trace::RemoveSink(int id) {
+  std::erase_if(Sinks(), [id](auto& p) { return p.first == id; });
+}
 
 }  // namespace platform

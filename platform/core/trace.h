@@ -23,7 +23,8 @@ struct TraceRecord {
 class Trace {
  public:
   static bool Enabled();
-  static void Emit(std::string_view event, std::initializer_list<std::pair<std::string_view, TraceValue>> fields = {});
+  static void Emit(std::string_view event,
+                   std::initializer_list<std::pair<std::string_view, TraceValue>> fields = {});
   static void Emit(const TraceRecord& record);
 
   using Sink = std::function<void(const TraceRecord&)>;

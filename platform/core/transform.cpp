@@ -27,7 +27,8 @@ void Transform::UpdateWorld() const {
     parent_->UpdateWorld();
     worldRotation_ = parent_->worldRotation_ * localRotation_;
     worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
-    worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+    worldPosition_ = parent_->worldPosition_ +
+                     parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
   } else {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
@@ -69,7 +70,8 @@ void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
 
 void Transform::SetPosition(Vector3 p) {
   if (parent_) {
-    localPosition_ = SafeDivide(Quaternion::Inverse(parent_->Rotation()) * (p - parent_->Position()), parent_->LossyScale());
+    localPosition_ = SafeDivide(Quaternion::Inverse(parent_->Rotation()) * (p - parent_->Position()),
+                                parent_->LossyScale());
   } else {
     localPosition_ = p;
   }

@@ -42,7 +42,7 @@ struct TypeInfo {
   std::string name;
   std::type_index type = std::type_index(typeid(void));
   std::function<std::unique_ptr<Object>()> create;  // empty for abstract types
-  std::vector<FieldInfo> fields;                     // base fields first
+  std::vector<FieldInfo> fields;                    // base fields first
   std::vector<OperationInfo> operations;
   const TypeInfo* base = nullptr;
 
@@ -69,7 +69,7 @@ class TypeRegistry {
       info->create = [] { return std::unique_ptr<Object>(new T()); };
     }
     TypeInfo& ref = Insert(std::move(info));
-    if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+    if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
       TypeBuilder<T> b(ref, *this);
       T::Reflect(b);
     }

@@ -55,6 +55,10 @@ class PhysicsWorldImpl {
 
   // Brings Bullet up to date with what code wrote: transforms, fields, layers, attachments.
   void Sync();
+  // Only which collider belongs to which body; enough for questions answered from transforms.
+  void SyncAttachments() {
+    if (attachmentsDirty_) ResolveAttachments();
+  }
   // One fixed step, then callbacks.
   void Step(float dt);
 

@@ -194,8 +194,10 @@ void Rigidbody::AddExplosionForce(float force, Vector3 centre, float radius, flo
   if (!std::isfinite(force) || !std::isfinite(radius) || !std::isfinite(upwardsModifier) ||
       !Finite(centre, *this, "explosion centre"))
     return;
-  // The point of the body nearest the centre: on its colliders, or its centre of mass without any.
-  if (physics_) physics_->Sync();
+  // The point of the body nearest the centre: on its colliders, or its centre of mass without any. The
+  // colliders answer from their transforms, so only the body's collider list must be current; a full sync
+  // here made a chain of explosions quadratic.
+  if (physics_) physics_->SyncAttachments();
   Vector3 nearest = WorldCenterOfMass();
   float best = std::numeric_limits<float>::infinity();
   if (detail::BodyRec* b = Rec()) {

@@ -69,7 +69,9 @@ class Builder {
     return key == "type" || key == "enabled" || key == "path";
   }
 
-  std::string Join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
+  std::string Join(const std::string& path, const std::string& name) {
+    return path.empty() ? name : path + "/" + name;
+  }
 
   void ReadTransform(const json& o, GameObject& go) {
     Transform& t = go.transform();
@@ -285,9 +287,9 @@ class Builder {
       }
     }
     for (auto it = o.begin(); it != o.end(); ++it) {
-      static const char* const known[] = {"name",   "id",         "tag",      "layer",     "active",   "position",
-                                          "rotation", "scale",    "components", "children", "template", "overrides",
-                                          "comment",  "under"};
+      static const char* const known[] = {"name",     "id",        "tag",     "layer",      "active",
+                                          "position", "rotation",  "scale",   "components", "children",
+                                          "template", "overrides", "comment", "under"};
       bool ok = false;
       for (const char* k : known) ok = ok || it.key() == k;
       if (!ok) {
@@ -334,7 +336,9 @@ class Builder {
   std::unordered_map<std::string, Ref<GameObject>> ids_;
 };
 
-std::string DescribeParseError(const json::parse_error& e) { return std::string(e.what()); }
+std::string DescribeParseError(const json::parse_error& e) {
+  return std::string(e.what());
+}
 }  // namespace
 
 ContentLoadResult ContentReader::ReadJson(const json& doc, std::string_view fileName, Transform* parent,

@@ -7,8 +7,8 @@
 // or a template copy with overrides:
 //   {"template": "Props/Barrel", "name": "Barrel 2", "position": [..],
 //    "overrides": [{"path": "Body", "type": "Rigidbody", "mass": 3}], "children": [ ... ]}
-// References name objects of the same file by path from a top-level object ("Level/Exit") or by id ("#door1").
-// Nothing of a file with an error is kept: every object it made is removed before any hook runs.
+// References name objects of the same file by path from a top-level object ("Level/Exit") or by id
+// ("#door1"). Nothing of a file with an error is kept: every object it made is removed before any hook runs.
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
@@ -31,9 +31,10 @@ class ContentReader {
   // Reads `text` (named `fileName` in messages). Objects go under `parent` (or the scene root). When
   // `asTemplate` is set they are kept out of the scene and never run hooks; otherwise they are made live
   // in hierarchy order once everything was read.
-  static ContentLoadResult ReadText(std::string_view text, std::string_view fileName, Transform* parent = nullptr,
+  static ContentLoadResult ReadText(std::string_view text, std::string_view fileName,
+                                    Transform* parent = nullptr, bool asTemplate = false);
+  static ContentLoadResult ReadFile(std::string_view contentPath, Transform* parent = nullptr,
                                     bool asTemplate = false);
-  static ContentLoadResult ReadFile(std::string_view contentPath, Transform* parent = nullptr, bool asTemplate = false);
   static ContentLoadResult ReadJson(const nlohmann::json& doc, std::string_view fileName, Transform* parent,
                                     bool asTemplate);
 };

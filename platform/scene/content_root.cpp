@@ -33,7 +33,9 @@ const std::filesystem::path& ContentRoot::Get() {
   return Root();
 }
 
-void ContentRoot::Set(std::filesystem::path root) { Root() = std::move(root); }
+void ContentRoot::Set(std::filesystem::path root) {
+  Root() = std::move(root);
+}
 
 std::optional<std::filesystem::path> ContentRoot::Resolve(std::string_view relative, std::string* error) {
   std::filesystem::path p(relative);

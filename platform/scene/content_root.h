@@ -14,7 +14,8 @@ class ContentRoot {
   static void Set(std::filesystem::path root);
   // Resolves a content-relative path ("scenes/Sandbox.json"). Rejects absolute paths and ".." so that content
   // can never reach outside the content folder.
-  static std::optional<std::filesystem::path> Resolve(std::string_view relative, std::string* error = nullptr);
+  static std::optional<std::filesystem::path> Resolve(std::string_view relative,
+                                                      std::string* error = nullptr);
 };
 
 // Reads a whole file; false with a message naming the file on failure.

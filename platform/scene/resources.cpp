@@ -13,9 +13,13 @@ namespace platform {
 namespace {
 using json = nlohmann::json;
 
-ResourceCache& Cache() { return Engine::Get().Service<ResourceCache>(); }
+ResourceCache& Cache() {
+  return Engine::Get().Service<ResourceCache>();
+}
 
-std::string ResourceFile(std::string_view path) { return "resources/" + std::string(path) + ".json"; }
+std::string ResourceFile(std::string_view path) {
+  return "resources/" + std::string(path) + ".json";
+}
 
 bool LoadJson(const std::string& contentPath, json& doc, std::string& error) {
   auto file = ContentRoot::Resolve(contentPath, &error);

@@ -12,7 +12,9 @@ namespace platform {
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
 
-SceneManager& SceneManager::Get() { return Engine::Get().Service<SceneManager>(); }
+SceneManager& SceneManager::Get() {
+  return Engine::Get().Service<SceneManager>();
+}
 
 bool SceneManager::LoadBuildList(const std::string& contentPath) {
   std::string error, text;
@@ -40,8 +42,8 @@ bool SceneManager::LoadBuildList(const std::string& contentPath) {
 
 bool SceneManager::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= SceneCount()) {
-    Log::Error("Scene index " + std::to_string(buildIndex) + " is not in the build (" + std::to_string(SceneCount()) +
-               " scenes)");
+    Log::Error("Scene index " + std::to_string(buildIndex) + " is not in the build (" +
+               std::to_string(SceneCount()) + " scenes)");
     return false;
   }
   engine_.RequestSceneLoad([this, buildIndex] { LoadSceneNow(buildIndex); });

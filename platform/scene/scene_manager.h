@@ -1,6 +1,6 @@
 #pragma once
-// The build's ordered scene list (content/build.json: {"scenes": ["scenes/Sandbox.json", ...]}) and loading by
-// build index. A load replaces every object except survivors, at the end of the frame that asked for it.
+// The build's ordered scene list (content/build.json: {"scenes": ["scenes/Sandbox.json", ...]}) and loading
+// by build index. A load replaces every object except survivors, at the end of the frame that asked for it.
 #include <string>
 #include <vector>
 

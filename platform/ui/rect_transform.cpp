@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/input/screen.h"
-#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ratio_fitter.h"
 
 namespace platform {
 

@@ -1,7 +1,6 @@
 #include "platform/ui/ui_types.h"
 
 #include "platform/core/type_registry.h"
-#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 

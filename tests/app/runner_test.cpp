@@ -14,9 +14,10 @@ using namespace tether::app;
 
 TEST(OptionsTest, AcceptsTheDocumentedFlags) {
   std::string error;
-  auto o = ParseOptions({"--headless", "--scene", "1", "--frames", "30", "--dt", "0.02", "--input", "in.jsonl",
-                         "--prefs", "p.json", "--trace", "-", "--seed", "7", "--screen", "720", "1280"},
-                        error);
+  auto o =
+      ParseOptions({"--headless", "--scene", "1", "--frames", "30", "--dt", "0.02", "--input", "in.jsonl",
+                    "--prefs", "p.json", "--trace", "-", "--seed", "7", "--screen", "720", "1280"},
+                   error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(*o->scene, 1);
@@ -30,8 +31,10 @@ TEST(OptionsTest, AcceptsTheDocumentedFlags) {
 
 TEST(OptionsTest, RejectsBadArgumentsWithOneClearLine) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--frames"}, {"--frames", "-3"}, {"--frames", "ten"}, {"--dt", "0"}, {"--dt", "nan"}, {"--dt", "5"},
-      {"--scene", "x"}, {"--screen", "100"}, {"--screen", "0", "100"}, {"--seed", "-1"}, {"--what"}, {"--trace", ""}};
+      {"--frames"},     {"--frames", "-3"},  {"--frames", "ten"},
+      {"--dt", "0"},    {"--dt", "nan"},     {"--dt", "5"},
+      {"--scene", "x"}, {"--screen", "100"}, {"--screen", "0", "100"},
+      {"--seed", "-1"}, {"--what"},          {"--trace", ""}};
   for (auto& args : bad) {
     std::string error;
     EXPECT_FALSE(ParseOptions(args, error)) << args[0];
@@ -67,9 +70,13 @@ TEST(ReplayTest, ParsesEveryKindAndSortsByFrameKeepingOrder) {
 }
 
 TEST(ReplayTest, MalformedLinesNameFileAndLine) {
-  const char* bad[] = {"{", "[]", R"({"touch":{"id":0,"phase":"began","x":1,"y":1}})",
-                       R"({"frame":-1,"quit":true})", R"({"frame":1,"touch":{"id":0,"phase":"hover","x":1,"y":1}})",
-                       R"({"frame":1,"touch":{"id":0,"phase":"began","x":1e300,"y":1}})", R"({"frame":1})",
+  const char* bad[] = {"{",
+                       "[]",
+                       R"({"touch":{"id":0,"phase":"began","x":1,"y":1}})",
+                       R"({"frame":-1,"quit":true})",
+                       R"({"frame":1,"touch":{"id":0,"phase":"hover","x":1,"y":1}})",
+                       R"({"frame":1,"touch":{"id":0,"phase":"began","x":1e300,"y":1}})",
+                       R"({"frame":1})",
                        R"({"frame":1,"mouse":{"button":7,"down":true,"x":1,"y":1}})"};
   for (const char* line : bad) {
     std::vector<ReplayEvent> events;
@@ -121,11 +128,11 @@ TEST(RunnerProcessTest, RecordedDesktopSessionReplaysHeadlessWithTheSameOutcome)
                          " --record " + rec + " --prefs " + dir + "/rec_prefs1.json >/dev/null 2>&1")
                             .c_str()),
             0);
-  ASSERT_EQ(RunExe("--headless --frames 200 --input " + rec + " --trace " + dir + "/t_rec.jsonl --prefs " + dir +
-                   "/rec_prefs2.json"),
+  ASSERT_EQ(RunExe("--headless --frames 200 --input " + rec + " --trace " + dir + "/t_rec.jsonl --prefs " +
+                   dir + "/rec_prefs2.json"),
             0);
-  ASSERT_EQ(RunExe("--headless --frames 200 --input " + demo + " --trace " + dir + "/t_demo.jsonl --prefs " + dir +
-                   "/rec_prefs3.json"),
+  ASSERT_EQ(RunExe("--headless --frames 200 --input " + demo + " --trace " + dir + "/t_demo.jsonl --prefs " +
+                   dir + "/rec_prefs3.json"),
             0);
   std::string a = ReadAll(dir + "/t_rec.jsonl"), b = ReadAll(dir + "/t_demo.jsonl");
   EXPECT_NE(a.find("OnTargetCaptured"), std::string::npos);

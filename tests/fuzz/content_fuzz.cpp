@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::TypeRegistry::Global().Add<FuzzProbe>("FuzzProbe");
   platform::Log::Clear();
   platform::Engine engine;
-  auto r = platform::ContentReader::ReadText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
+  auto r = platform::ContentReader::ReadText(std::string_view(reinterpret_cast<const char*>(data), size),
+                                             "fuzz.json");
   if (!r.ok && engine.ObjectCount() != 0) __builtin_trap();
   for (int i = 0; i < 2; ++i) engine.Tick(1.0f / 60.0f);
   return 0;

@@ -9,7 +9,9 @@ namespace tether::testing {
 
 class EngineFixture {
  public:
-  explicit EngineFixture(float frameDelta = 1.0f / 60.0f) : frameDelta_(frameDelta) { platform::Log::Clear(); }
+  explicit EngineFixture(float frameDelta = 1.0f / 60.0f) : frameDelta_(frameDelta) {
+    platform::Log::Clear();
+  }
   platform::Engine& engine() { return engine_; }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine_.Tick(frameDelta_);

@@ -15,7 +15,8 @@ namespace tether::testing {
 class SceneTestContext : public EngineFixture {
  public:
   using Registration = void (*)();
-  explicit SceneTestContext(std::initializer_list<Registration> registrations = {}, float frameDelta = 1.0f / 60.0f);
+  explicit SceneTestContext(std::initializer_list<Registration> registrations = {},
+                            float frameDelta = 1.0f / 60.0f);
 
   // Reads objects from content text into the running scene; fails the test on a content error.
   platform::GameObject* Spawn(std::string_view json, std::string_view name = "<test>");

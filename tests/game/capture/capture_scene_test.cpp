@@ -23,6 +23,7 @@
 #include "platform/prefs/prefs.h"
 #include "tests/game/capture/capture_test_support.h"
 #include "tests/support/scene_test_context.h"
+#include "tests/support/scoped_memory_prefs.h"
 
 namespace game::capture {
 namespace {
@@ -33,14 +34,7 @@ using platform::Vector2;
 using platform::Vector3;
 using testing::TraceRecorder;
 
-class PrefsGuard {
- public:
-  PrefsGuard() { platform::Prefs::SetStore(&store); }
-  ~PrefsGuard() { platform::Prefs::SetStore(nullptr); }
-  PrefsGuard(const PrefsGuard&) = delete;
-  PrefsGuard& operator=(const PrefsGuard&) = delete;
-  platform::MemoryPrefsStore store;
-};
+using PrefsGuard = tether::testing::ScopedMemoryPrefs;
 
 // The player with the capture rig, on a floor; `extra` adds objects to the scene.
 std::string Scene(const std::string& extra) {

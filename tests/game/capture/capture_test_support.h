@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
+#include "tests/support/trace_recorder.h"
 
 namespace game::capture::testing {
 
@@ -20,32 +21,14 @@ class FrameDriver : public platform::Component {
 };
 
 // Collects trace records for the life of the recorder.
-class TraceRecorder {
+class TraceRecorder : public tether::testing::TraceRecorder {
  public:
-  TraceRecorder() {
-    _sink = platform::Trace::AddSink([this](const platform::TraceRecord& r) { records.push_back(r); });
-  }
-  ~TraceRecorder() { platform::Trace::RemoveSink(_sink); }
-  TraceRecorder(const TraceRecorder&) = delete;
-  TraceRecorder& operator=(const TraceRecorder&) = delete;
-
-  std::vector<const platform::TraceRecord*> Named(const std::string& event) const {
-    std::vector<const platform::TraceRecord*> out;
-    for (auto& r : records)
-      if (r.event == event) out.push_back(&r);
-    return out;
-  }
   template <class T>
   static const T* Field(const platform::TraceRecord& r, const std::string& name) {
     for (auto& f : r.fields)
       if (f.first == name) return std::get_if<T>(&f.second);
     return nullptr;
   }
-
-  std::vector<platform::TraceRecord> records;
-
- private:
-  int _sink = 0;
 };
 
 // Keeps the log quiet for a test and clears it.

@@ -26,6 +26,7 @@
 #include "platform/prefs/prefs.h"
 #include "tests/game/capture/capture_test_support.h"
 #include "tests/support/scene_test_context.h"
+#include "tests/support/scoped_memory_prefs.h"
 
 namespace game::capture {
 namespace {
@@ -145,14 +146,7 @@ TEST_F(FloatingBody, MissingBodyOrTargetAndOddNumbersAreHarmless) {
   ctx.Step(5);  // no body
 }
 
-class PrefsGuard {
- public:
-  PrefsGuard() { platform::Prefs::SetStore(&store); }
-  ~PrefsGuard() { platform::Prefs::SetStore(nullptr); }
-  PrefsGuard(const PrefsGuard&) = delete;
-  PrefsGuard& operator=(const PrefsGuard&) = delete;
-  platform::MemoryPrefsStore store;
-};
+using PrefsGuard = tether::testing::ScopedMemoryPrefs;
 
 // Held objects float past the player and each other on their way to the points. Here they must not shove the
 // capsule or knock a crate still being captured out of the zone (which point each gets is random), so the

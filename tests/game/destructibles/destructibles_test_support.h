@@ -11,37 +11,21 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "tests/support/trace_recorder.h"
 
 namespace tether::testing::destructibles {
 
 inline constexpr int kReceiverLayer = 8;
 inline constexpr int kReceiverMask = 1 << kReceiverLayer;
 
-class TraceRecorder {
+class TraceRecorder : public tether::testing::TraceRecorder {
  public:
-  TraceRecorder()
-      : _sink(platform::Trace::AddSink([this](const platform::TraceRecord& r) { records.push_back(r); })) {}
-  ~TraceRecorder() { platform::Trace::RemoveSink(_sink); }
-  TraceRecorder(const TraceRecorder&) = delete;
-  TraceRecorder& operator=(const TraceRecorder&) = delete;
-
-  std::vector<platform::TraceRecord> Events(const std::string& name) const {
-    std::vector<platform::TraceRecord> out;
-    for (auto& r : records)
-      if (r.event == name) out.push_back(r);
-    return out;
-  }
   template <class T>
   static T Field(const platform::TraceRecord& r, const std::string& name) {
     for (auto& f : r.fields)
       if (f.first == name && std::holds_alternative<T>(f.second)) return std::get<T>(f.second);
     return T{};
   }
-
-  std::vector<platform::TraceRecord> records;
-
- private:
-  int _sink;
 };
 
 // Counts its reactions and appends "<name>" to a shared log.

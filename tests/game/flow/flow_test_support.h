@@ -11,17 +11,12 @@
 #include "platform/core/type_registry.h"
 #include "platform/prefs/memory_prefs_store.h"
 #include "platform/prefs/prefs.h"
+#include "tests/support/scoped_memory_prefs.h"
+#include "tests/support/trace_recorder.h"
 
 namespace game::flow::testing {
 
-class PrefsGuard {
- public:
-  PrefsGuard() { platform::Prefs::SetStore(&store); }
-  ~PrefsGuard() { platform::Prefs::SetStore(nullptr); }
-  PrefsGuard(const PrefsGuard&) = delete;
-  PrefsGuard& operator=(const PrefsGuard&) = delete;
-  platform::MemoryPrefsStore store;
-};
+using PrefsGuard = tether::testing::ScopedMemoryPrefs;
 
 class FakePlayer : public platform::Component, public IPlayerCharacter {
  public:
@@ -35,34 +30,6 @@ inline void RegisterTestTypes() {
   platform::TypeRegistry::Global().Add<FakePlayer>("FakePlayer");
 }
 
-class TraceRecorder {
- public:
-  TraceRecorder()
-      : id_(platform::Trace::AddSink([this](const platform::TraceRecord& r) { records.push_back(r); })) {}
-  ~TraceRecorder() { platform::Trace::RemoveSink(id_); }
-  TraceRecorder(const TraceRecorder&) = delete;
-  TraceRecorder& operator=(const TraceRecorder&) = delete;
-
-  // "Event field=value ..." per record; only events whose name starts with `prefix`.
-  std::vector<std::string> Lines(const std::string& prefix = "") const {
-    std::vector<std::string> out;
-    for (auto& r : records) {
-      if (r.event.rfind(prefix, 0) != 0) continue;
-      std::string line = r.event;
-      for (auto& [k, v] : r.fields) {
-        line += " " + k + "=";
-        if (auto* s = std::get_if<std::string>(&v)) line += *s;
-        if (auto* i = std::get_if<int>(&v)) line += std::to_string(*i);
-      }
-      out.push_back(line);
-    }
-    return out;
-  }
-  void Clear() { records.clear(); }
-  std::vector<platform::TraceRecord> records;
-
- private:
-  int id_;
-};
+using TraceRecorder = tether::testing::TraceRecorder;
 
 }  // namespace game::flow::testing

@@ -16,25 +16,15 @@
 #include "platform/input/input.h"
 #include "platform/prefs/memory_prefs_store.h"
 #include "platform/prefs/prefs.h"
+#include "tests/support/scoped_memory_prefs.h"
+#include "tests/support/trace_recorder.h"
 
 namespace game::player::testing {
 
-class PrefsGuard {
- public:
-  PrefsGuard() { platform::Prefs::SetStore(&store); }
-  ~PrefsGuard() { platform::Prefs::SetStore(nullptr); }
-  PrefsGuard(const PrefsGuard&) = delete;
-  PrefsGuard& operator=(const PrefsGuard&) = delete;
-  platform::MemoryPrefsStore store;
-};
+using PrefsGuard = tether::testing::ScopedMemoryPrefs;
 
-class TraceRecorder {
+class TraceRecorder : public tether::testing::TraceRecorder {
  public:
-  TraceRecorder()
-      : id_(platform::Trace::AddSink([this](const platform::TraceRecord& r) { records.push_back(r); })) {}
-  ~TraceRecorder() { platform::Trace::RemoveSink(id_); }
-  TraceRecorder(const TraceRecorder&) = delete;
-  TraceRecorder& operator=(const TraceRecorder&) = delete;
   // Only the player's own records, which carry no fields (the game manager records its revive with the
   // level).
   std::vector<std::string> Player() const {
@@ -47,10 +37,6 @@ class TraceRecorder {
     }
     return out;
   }
-  std::vector<platform::TraceRecord> records;
-
- private:
-  int id_;
 };
 
 inline void Touch(int finger, platform::TouchPhase phase, platform::Vector2 p) {

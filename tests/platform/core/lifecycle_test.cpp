@@ -62,7 +62,7 @@ TEST_F(LifecycleTest, FrameOrderWithObjectsMadeActivatedAndDestroyedInsideHooks)
   Recorder* doomed = MakeRecorder("D");
   a->onHook = [&](Recorder&, const std::string& hook) {
     if (hook == "Update" && Time::FrameCount() == 1) {
-      MakeRecorder("N");           // made live during Update: Update from the next frame on
+      MakeRecorder("N");  // made live during Update: Update from the next frame on
       hidden->gameObject().SetActive(true);
       Destroy(&doomed->gameObject());  // deferred to the end of the frame
     }
@@ -72,17 +72,13 @@ TEST_F(LifecycleTest, FrameOrderWithObjectsMadeActivatedAndDestroyedInsideHooks)
       // creation and enable run synchronously inside the making call
       "A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "D.Awake", "D.OnEnable",
       // frame 1: starts, physics step, update (with side effects), late update, destruction
-      "A.Start", "B.Start", "D.Start",
-      "A.FixedUpdate", "B.FixedUpdate", "D.FixedUpdate",
-      "A.Update", "N.Awake", "N.OnEnable", "H.Awake", "H.OnEnable", "B.Update", "D.Update",
+      "A.Start", "B.Start", "D.Start", "A.FixedUpdate", "B.FixedUpdate", "D.FixedUpdate", "A.Update",
+      "N.Awake", "N.OnEnable", "H.Awake", "H.OnEnable", "B.Update", "D.Update",
       // not started yet, so no late update for N and H this frame
-      "A.LateUpdate", "B.LateUpdate", "D.LateUpdate",
-      "D.OnDisable", "D.OnDestroy",
+      "A.LateUpdate", "B.LateUpdate", "D.LateUpdate", "D.OnDisable", "D.OnDestroy",
       // frame 2: the components made live in frame 1 start first
-      "N.Start", "H.Start",
-      "A.FixedUpdate", "B.FixedUpdate", "H.FixedUpdate", "N.FixedUpdate",
-      "A.Update", "B.Update", "H.Update", "N.Update",
-      "A.LateUpdate", "B.LateUpdate", "H.LateUpdate", "N.LateUpdate"};
+      "N.Start", "H.Start", "A.FixedUpdate", "B.FixedUpdate", "H.FixedUpdate", "N.FixedUpdate", "A.Update",
+      "B.Update", "H.Update", "N.Update", "A.LateUpdate", "B.LateUpdate", "H.LateUpdate", "N.LateUpdate"};
   EXPECT_EQ(g_calls, expected);
 }
 
@@ -94,8 +90,8 @@ TEST_F(LifecycleTest, DisabledComponentStartsOnlyOnceEnabled) {
   ctx.Step(1);
   r->SetEnabled(true);
   ctx.Step(1);
-  const std::vector<std::string> expected = {"X.Awake", "X.OnEnable", "X.OnDisable", "X.OnEnable", "X.Start",
-                                             "X.FixedUpdate", "X.Update", "X.LateUpdate"};
+  const std::vector<std::string> expected = {"X.Awake", "X.OnEnable",    "X.OnDisable", "X.OnEnable",
+                                             "X.Start", "X.FixedUpdate", "X.Update",    "X.LateUpdate"};
   EXPECT_EQ(g_calls, expected);
 }
 
@@ -139,7 +135,9 @@ TEST_F(LifecycleTest, CopyIsNamedCloneAndReferencesPointIntoIt) {
   struct Linker : Component {
     Ref<Transform> target;
     Ref<GameObject> outside;
-    static void Reflect(TypeBuilder<Linker>& t) { t.Field("target", &Linker::target).Field("outside", &Linker::outside); }
+    static void Reflect(TypeBuilder<Linker>& t) {
+      t.Field("target", &Linker::target).Field("outside", &Linker::outside);
+    }
   };
   TypeRegistry::Global().Add<Linker>("TestLinker");
   GameObject* outside = GameObject::Create("Outside");

@@ -89,7 +89,8 @@ TEST_F(ContentReaderTest, ErrorsNameFileObjectAndFieldAndKeepNothing) {
   const ErrorCase cases[] = {
       {R"({"objects": [{"name": "P", "components": [{"type": "Nope"}]}]})", "object 'P', field 'components'"},
       {R"({"objects": [{"name": "P", "components": [{"type": "Door", "sped": 1}]}]})", "field 'sped'"},
-      {R"({"objects": [{"name": "P", "components": [{"type": "Door", "speed": "fast"}]}]})", "expected a number"},
+      {R"({"objects": [{"name": "P", "components": [{"type": "Door", "speed": "fast"}]}]})",
+       "expected a number"},
       {R"({"objects": [{"name": "P", "children": [{"name": "Q", "components": [{"type": "Door", "hinge": "P/Z"}]}]}]})",
        "object 'P/Q', field 'hinge'"},
       {R"({"objects": [{"name": "P", "components": [{"type": "Door", "mood": 7}]}]})", "out of range"},
@@ -109,8 +110,7 @@ TEST_F(ContentReaderTest, ErrorsNameFileObjectAndFieldAndKeepNothing) {
     EXPECT_EQ(ctx.engine().ObjectCount(), before) << c.text;
   }
   EXPECT_TRUE(Log::Contains("must not contain '..'"));
-  {
-  }
+  {}
 }
 
 TEST_F(ContentReaderTest, ChildrenCanGoUnderAnInnerObjectOfATemplateCopy) {
@@ -122,13 +122,14 @@ TEST_F(ContentReaderTest, ChildrenCanGoUnderAnInnerObjectOfATemplateCopy) {
                                    "t.json");
   ASSERT_TRUE(r.ok);
   (void)tmpl;
-  auto bad = ContentReader::ReadText(R"({"objects": [{"name": "X", "children": [{"under": "Nope", "name": "Y"}]}]})",
-                                     "t.json");
+  auto bad = ContentReader::ReadText(
+      R"({"objects": [{"name": "X", "children": [{"under": "Nope", "name": "Y"}]}]})", "t.json");
   EXPECT_FALSE(bad.ok);
   ASSERT_FALSE(bad.errors.empty());
   EXPECT_NE(bad.errors.front().find("field 'under'"), std::string::npos);
   auto good = ContentReader::ReadText(
-      R"({"objects": [{"name": "X", "children": [{"name": "In"}, {"under": "In", "name": "Deep"}]}]})", "t.json");
+      R"({"objects": [{"name": "X", "children": [{"name": "In"}, {"under": "In", "name": "Deep"}]}]})",
+      "t.json");
   ASSERT_TRUE(good.ok);
   EXPECT_NE(good.roots.front()->transform().Find("In/Deep"), nullptr);
 }

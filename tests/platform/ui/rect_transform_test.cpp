@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/input/screen.h"
-#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/ratio_fitter.h"
 #include "tests/platform/ui/ui_test_util.h"
 #include "tests/support/engine_fixture.h"
 

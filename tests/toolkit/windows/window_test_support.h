@@ -10,6 +10,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/scene/content_reader.h"
 #include "platform/scene/resources.h"
+#include "tests/support/trace_recorder.h"
 #include "toolkit/windows/window_controller.h"
 #include "toolkit/windows/windows_types.h"
 
@@ -70,32 +71,6 @@ inline void RegisterTestTypes() {
 }
 
 // Collects trace records for as long as it lives.
-class TraceRecorder {
- public:
-  TraceRecorder()
-      : id_(platform::Trace::AddSink([this](const platform::TraceRecord& r) { records.push_back(r); })) {}
-  ~TraceRecorder() { platform::Trace::RemoveSink(id_); }
-  TraceRecorder(const TraceRecorder&) = delete;
-  TraceRecorder& operator=(const TraceRecorder&) = delete;
-
-  // "Event field=value ..." for each record, for readable comparisons.
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> out;
-    for (auto& r : records) {
-      std::string line = r.event;
-      for (auto& [k, v] : r.fields) {
-        line += " " + k + "=";
-        if (auto* s = std::get_if<std::string>(&v)) line += *s;
-        if (auto* i = std::get_if<int>(&v)) line += std::to_string(*i);
-      }
-      out.push_back(line);
-    }
-    return out;
-  }
-  std::vector<platform::TraceRecord> records;
-
- private:
-  int id_;
-};
+using TraceRecorder = tether::testing::TraceRecorder;
 
 }  // namespace toolkit::windows::testing

@@ -174,6 +174,7 @@ void Engine::RunPhase(void (Component::*hook)()) {
 // ---------------------------------------------------------------------------------------------- activity
 
 void Engine::RunHooksForActivation(GameObject& root, bool becameActive) {
+  ++structureVersion_;
   // Update the cached flags of the whole affected subtree first, so hooks see a consistent hierarchy.
   std::vector<detail::LifeRef> changed;
   std::vector<GameObject*> stack{&root};

@@ -106,7 +106,13 @@ class Engine {
   GameObject* Find(std::string_view path) const;  // "Root/Child/Leaf", active objects only
 
   // Hierarchy bookkeeping (called by Transform and GameObject).
-  void OnStructureChanged() { orderDirty_ = true; }
+  void OnStructureChanged() {
+    orderDirty_ = true;
+    ++structureVersion_;
+  }
+  // Changes whenever objects or components are added, removed, moved or (de)activated: lets subsystems
+  // cache scene searches between changes.
+  uint64_t StructureVersion() const { return structureVersion_; }
   void OnComponentLive(Component& c);
   void RunHooksForActivation(GameObject& root, bool becameActive);
   uint64_t NextLiveSerial() { return ++liveSerial_; }
@@ -145,6 +151,7 @@ class Engine {
   std::vector<Component*> order_;
   std::vector<Component*> phaseBuffer_;
   bool orderDirty_ = true;
+  uint64_t structureVersion_ = 1;
   std::vector<detail::LifeRef> pendingStart_;
   std::vector<PendingDestroy> pendingDestroy_;
   int iterationDepth_ = 0;

@@ -46,9 +46,16 @@ void UiSystem::OnPhase(FramePhase phase) {
 }
 
 std::vector<UiDrawItem> UiSystem::DrawList() const {
+  // The scene-wide canvas search is the expensive part; redo it only after the hierarchy changed.
+  if (canvasesVersion_ != engine_.StructureVersion()) {
+    canvases_.clear();
+    for (Canvas* canvas : engine_.FindObjectsOfType<Canvas>()) canvases_.emplace_back(canvas);
+    canvasesVersion_ = engine_.StructureVersion();
+  }
   std::vector<Layer> layers;
-  for (Canvas* canvas : engine_.FindObjectsOfType<Canvas>()) {
-    if (!canvas->IsRootCanvas() || !canvas->Enabled()) continue;
+  for (const Ref<Canvas>& ref : canvases_) {
+    Canvas* canvas = ref.Get();
+    if (!canvas || !canvas->IsRootCanvas() || !canvas->Enabled()) continue;
     layers.push_back({canvas, {}});
     CollectLayer(canvas->gameObject(), layers.size() - 1, layers);
   }

@@ -52,6 +52,8 @@ class UiSystem final : public EngineService {
   void PointerCancel(int pointerId);
 
  private:
+  mutable std::vector<Ref<Canvas>> canvases_;
+  mutable uint64_t canvasesVersion_ = 0;
   struct Press {
     int pointerId;
     Ref<Button> button;

@@ -26,8 +26,17 @@ int main(int argc, char** argv) {
     return code;
   }
   if (options->demo || options->headless) {
+    auto count = [&](const char* name) {
+      auto it = summary.events.find(name);
+      return it == summary.events.end() ? 0 : it->second;
+    };
     std::printf("frames %ld, simulated %.2f s\n", summary.frames, summary.simulatedSeconds);
-    for (auto& [name, count] : summary.events) std::printf("  %s: %d\n", name.c_str(), count);
+    std::printf("captures %d, throws %d, explosions %d\n", count("OnTargetCaptured"), summary.throws,
+                count("Explosion"));
+    std::printf("level events: started %d, complete %d, game over %d, revived %d\n", count("OnLevelStarted"),
+                count("OnLevelComplete"), count("OnGameOver"), count("OnPlayerRevived"));
+    std::printf("all trace events:\n");
+    for (auto& [name, n] : summary.events) std::printf("  %s: %d\n", name.c_str(), n);
   }
   return 0;
 }

@@ -127,7 +127,16 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
     error = options.traceFile + ": cannot be written";
     return 2;
   }
-  int counter = platform::Trace::AddSink([&](const platform::TraceRecord& r) { ++summary.events[r.event]; });
+  uint64_t lastLaunchFrame = ~0ull;
+  int counter = platform::Trace::AddSink([&](const platform::TraceRecord& r) {
+    ++summary.events[r.event];
+    if (r.event != "Launch") return;
+    // One throw launches everything held in the same frame.
+    platform::Engine* e = platform::Engine::TryGet();
+    uint64_t frame = e ? e->TimeData().frameCount : 0;
+    if (frame != lastLaunchFrame) ++summary.throws;
+    lastLaunchFrame = frame;
+  });
   struct SinkGuard {
     int id;
     ~SinkGuard() { platform::Trace::RemoveSink(id); }

@@ -11,6 +11,7 @@ struct RunSummary {
   long frames = 0;
   double simulatedSeconds = 0;
   std::map<std::string, int> events;  // trace events by name
+  int throws = 0;                     // frames in which bodies were launched
 };
 
 // Returns the process exit code: 0 on success, 2 for bad arguments, unreadable files or a content error

@@ -77,8 +77,12 @@ class Transform final : public Object {
   void LookAt(Vector3 worldPoint, Vector3 up = Vector3::Up());
 
   // Bumped whenever the world pose may have changed (own or an ancestor's change); subsystems such as
-  // physics compare it with the value they saw last to notice code that moved the transform.
-  uint32_t Version() const { return version_; }
+  // physics compare it with the value they saw last to notice code that moved the transform. Reading it
+  // brings the world pose up to date, so the next change above is seen too.
+  uint32_t Version() const {
+    UpdateWorld();
+    return version_;
+  }
 
  private:
   friend class GameObject;

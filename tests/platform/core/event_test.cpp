@@ -90,6 +90,13 @@ TEST(TransformTest, WorldValuesFollowParentsAndReparentKeepsWorldPose) {
   EXPECT_NEAR(child->transform().LossyScale().x, 2, 1e-5f);
   EXPECT_EQ(Engine::Get().Find("C"), child);
   EXPECT_EQ(parent->transform().Find("C"), nullptr);
+
+  // A child written but never read back: the next move above must still count as its change.
+  child->transform().SetParent(&parent->transform(), false);
+  child->transform().SetLocalPosition({0, 0, 2});
+  v = child->transform().Version();
+  parent->transform().SetPosition({1, 0, 0});
+  EXPECT_NE(child->transform().Version(), v);
 }
 
 }  // namespace

@@ -413,7 +413,6 @@ void Engine::UnloadScene() {
   std::vector<detail::LifeRef> doomed;
   for (Transform* t : roots_)
     if (!t->gameObject().persistent_) doomed.emplace_back(t->gameObject().LifeBlockOf());
-  // All hooks first, then the memory: mark the trees, run hooks per tree, free.
   std::vector<GameObject*> trees;
   for (auto& ref : doomed)
     if (auto* go = static_cast<GameObject*>(ref.Get())) trees.push_back(go);
@@ -524,7 +523,7 @@ GameObject* Engine::CloneRecursive(const GameObject& src, Transform* parent, boo
   return dst;
 }
 
-GameObject* Engine::CloneInactive(const GameObject& source, Transform* parent, bool asTemplate) {
+GameObject* Engine::CloneInactive(const GameObject& source, Transform* parent) {
   std::unordered_map<const Object*, Object*> map;
   std::vector<std::pair<Component*, const Component*>> pairs;
   // Staged as a template so no hook runs before every field is in place.
@@ -541,9 +540,7 @@ GameObject* Engine::CloneInactive(const GameObject& source, Transform* parent, b
     root->transform_.AttachTo(parent, -1);
     root->transform_.dirty_ = false;
     root->transform_.MarkDirty();
-    if (!asTemplate && parent->gameObject().template_) asTemplate = true;
   }
-  (void)asTemplate;
   return root;
 }
 
@@ -565,7 +562,7 @@ void Engine::MakeLive(GameObject& root) {
 }
 
 GameObject* Engine::Instantiate(const GameObject& source, Transform* parent, bool worldPositionStays) {
-  GameObject* copy = CloneInactive(source, nullptr, true);
+  GameObject* copy = CloneInactive(source, nullptr);
   copy->Object::SetName(source.Name() + "(Clone)");
   if (parent) {
     std::erase(templateRoots_, &copy->transform_);
@@ -582,7 +579,7 @@ GameObject* Engine::Instantiate(const GameObject& source, Transform* parent, boo
 
 GameObject* Engine::Instantiate(const GameObject& source, Vector3 position, Quaternion rotation,
                                 Transform* parent) {
-  GameObject* copy = CloneInactive(source, parent, true);
+  GameObject* copy = CloneInactive(source, parent);
   copy->Object::SetName(source.Name() + "(Clone)");
   copy->transform_.SetPositionAndRotation(position, rotation);
   if (parent && parent->gameObject().template_) return copy;

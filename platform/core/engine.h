@@ -75,8 +75,9 @@ class Engine {
                           bool worldPositionStays = false);
   GameObject* Instantiate(const GameObject& source, Vector3 position, Quaternion rotation,
                           Transform* parent = nullptr);
-  // Copies without making the copy live: used by the content reader to apply overrides first.
-  GameObject* CloneInactive(const GameObject& source, Transform* parent, bool asTemplate = false);
+  // Copies without making the copy live (it stays a template until MakeLive): the content reader applies
+  // overrides first.
+  GameObject* CloneInactive(const GameObject& source, Transform* parent);
   // Makes a staged (template-flagged) tree live: clears the flag and activates it if it is active.
   void MakeLive(GameObject& root);
 

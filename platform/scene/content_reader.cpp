@@ -248,7 +248,7 @@ class Builder {
         ctx_.objectPath = savedPath;
         return;
       }
-      go = Engine::Get().CloneInactive(*tmpl, parent, true);
+      go = Engine::Get().CloneInactive(*tmpl, parent);
       if (o.contains("name")) go->SetName(name);
       name = go->Name();
       ctx_.objectPath = Join(parentPath, name);

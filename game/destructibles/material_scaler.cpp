@@ -1,8 +1,11 @@
 #include "game/destructibles/material_scaler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/renderer.h"
 
@@ -19,6 +22,12 @@ void MaterialScaler::Reflect(platform::TypeBuilder<MaterialScaler>& t) {
 
 void MaterialScaler::ActivateScaling() {
   if (rendererToScale.empty()) return;
+  if (!(scaleSpeed > 0) || !std::isfinite(scaleSpeed)) {
+    // Debris that never shrinks would never be removed.
+    platform::Log::Warning("MaterialScaler on '" + gameObject().Name() + "', field 'scaleSpeed': " +
+                           std::to_string(scaleSpeed) + " is not a positive speed; 1 is used");
+    scaleSpeed = 1;
+  }
   m_isScalingActivated = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/log.h"
 #include "platform/render/mesh_renderer.h"
 #include "tests/support/engine_fixture.h"
 
@@ -50,6 +51,19 @@ TEST(MaterialScaler, WithoutRenderersItNeverStarts) {
   EXPECT_FALSE(scaler->IsScalingActivated());
   EXPECT_EQ(ends, 0);
   EXPECT_EQ(scaler->scaleDelay, 1.0f);
+}
+
+TEST(MaterialScaler, ANonPositiveSpeedIsReportedAndTheDebrisStillGoes) {
+  tether::testing::EngineFixture fx(kFrame);
+  GameObject* debris = GameObject::Create("Debris");
+  auto* renderer = GameObject::Create("Piece", &debris->transform())->AddComponent<platform::MeshRenderer>();
+  auto* scaler = debris->AddComponent<MaterialScaler>();
+  scaler->rendererToScale.emplace_back(renderer);
+  scaler->scaleSpeed = -2;
+  scaler->ActivateScaling();
+  EXPECT_TRUE(platform::Log::Contains("field 'scaleSpeed'"));
+  fx.Step(64 * 3);
+  EXPECT_EQ(fx.engine().Find("Debris/Piece"), nullptr);
 }
 
 }  // namespace

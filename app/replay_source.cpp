@@ -1,6 +1,5 @@
 #include "app/replay_source.h"
 
-#if TETHER_HAS_PLATFORM_INPUT
 #include "platform/input/input_event.h"
 #include "platform/input/key_code.h"
 
@@ -53,4 +52,3 @@ bool BuildInputSource(const std::vector<ReplayEvent>& replay, platform::Scripted
 }
 
 }  // namespace tether::app
-#endif

@@ -6,7 +6,6 @@
 
 #include "app/replay.h"
 
-#if TETHER_HAS_PLATFORM_INPUT
 #include "platform/input/scripted_input_source.h"
 
 namespace tether::app {
@@ -17,4 +16,3 @@ bool BuildInputSource(const std::vector<ReplayEvent>& replay, platform::Scripted
                       std::map<long, float>& deltas, std::string& error);
 
 }  // namespace tether::app
-#endif

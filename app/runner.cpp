@@ -5,21 +5,13 @@
 #include <map>
 #include <memory>
 
-#include "app/register_types.h"
 #include "app/replay.h"
-#include "app/replay_source.h"
+#include "app/replay_session.h"
 #include "app/trace_writer.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/core/trace.h"
+#include "platform/input/key_code.h"
 #include "platform/scene/content_root.h"
-#include "platform/scene/scene_manager.h"
-#if TETHER_HAS_PLATFORM_INPUT
-#include "platform/input/input_system.h"
-#include "platform/input/screen.h"
-#include "platform/input/scripted_input_source.h"
-#endif
 #if TETHER_HAS_PLATFORM_PREFS
 #include "platform/prefs/default_prefs_path.h"
 #include "platform/prefs/file_prefs_store.h"
@@ -35,13 +27,6 @@ namespace tether::app {
 namespace {
 constexpr long kDefaultFrames = 600;
 
-std::string FirstError() {
-  for (auto& l : platform::Log::Lines())
-    if (l.level == platform::LogLevel::Error) return l.text;
-  return "content error";
-}
-
-#if TETHER_HAS_PLATFORM_INPUT
 // Writes what the player does, in the replay format, so a session can be played back headless.
 class Recorder {
  public:
@@ -108,7 +93,6 @@ class Recorder {
   std::ofstream out_;
   platform::Engine* engine_ = nullptr;
 };
-#endif
 }  // namespace
 
 int Run(const Options& options, RunSummary& summary, std::string& error) {
@@ -157,46 +141,16 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
   } prefsGuard;
 #endif
 
-  platform::Random::InitState(options.seed);
-  platform::Engine engine;
-  RegisterAllTypes();
-#if TETHER_HAS_PLATFORM_INPUT
-  platform::Screen::SetSize(options.screenWidth, options.screenHeight);
-  platform::ScriptedInputSource source;
-  std::map<long, float> deltas;
-  if (!BuildInputSource(replay, source, deltas, error)) return 2;
-  auto& input = engine.Service<platform::InputSystem>();
-  input.SetMouseAsTouch(true);  // recorded desktop sessions drive the first finger with the mouse
-  input.AddSource(&source);
-  struct SourceGuard {
-    platform::InputSystem& input;
-    platform::ScriptedInputSource& source;
-    ~SourceGuard() {
-      input.RemoveSource(&source);
-      input.SetObserver(nullptr);
-    }
-  } sourceGuard{input, source};
+  ReplaySession session(replay, options.screenWidth, options.screenHeight, options.seed);
+  if (!session.Ready(error)) return 2;
+  platform::Engine& engine = session.engine();
+  platform::InputSystem& input = session.input();
   Recorder recorder;
   if (!options.recordFile.empty() && !recorder.Open(options.recordFile, engine, input)) {
     error = options.recordFile + ": cannot be written";
     return 2;
   }
-#endif
-  auto& scenes = engine.Service<platform::SceneManager>();
-  if (!scenes.LoadBuildList()) {
-    error = FirstError();
-    return 2;
-  }
-  int index = options.scene.value_or(0);
-  if (index >= scenes.SceneCount()) {
-    error = "--scene " + std::to_string(index) + " is not in the build (" +
-            std::to_string(scenes.SceneCount()) + " scenes)";
-    return 2;
-  }
-  if (!scenes.LoadSceneNow(index)) {
-    error = FirstError();
-    return 2;
-  }
+  if (!session.LoadScene(options.scene.value_or(0), error)) return 2;
 
   long frames = options.frames.value_or(kDefaultFrames);
   if (!options.frames && options.demo && !replay.empty()) frames = replay.back().frame + 1;
@@ -219,10 +173,7 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
     }
     desk.afterFrame = [&](platform::DesktopFrame& f) {
       ++summary.frames;
-#if TETHER_HAS_PLATFORM_INPUT
       recorder.EndFrame(f.delta);
-#endif
-      (void)f;
     };
     int code = platform::RunDesktop(engine, desk);
     summary.simulatedSeconds = engine.TimeData().time;
@@ -244,15 +195,9 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
 #endif
 
   for (long f = 0; f < frames; ++f) {
-    float dt = options.dt;
-#if TETHER_HAS_PLATFORM_INPUT
-    if (auto it = deltas.find(f); it != deltas.end()) dt = it->second;
-#endif
-    engine.Tick(dt);
+    engine.Tick(session.DeltaFor(f, options.dt));
     ++summary.frames;
-#if TETHER_HAS_PLATFORM_INPUT
     if (input.QuitRequested()) break;
-#endif
   }
   summary.simulatedSeconds = engine.TimeData().time;
   return 0;

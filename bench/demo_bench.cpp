@@ -3,21 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <vector>
 
-#include "app/register_types.h"
 #include "app/replay.h"
-#include "app/replay_source.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/core/random.h"
-#include "platform/input/input_system.h"
-#include "platform/input/screen.h"
+#include "app/replay_session.h"
 #include "platform/prefs/memory_prefs_store.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/content_root.h"
-#include "platform/scene/scene_manager.h"
 
 namespace {
 using namespace platform;
@@ -36,30 +28,23 @@ void BM_DemoReplay(benchmark::State& state) {
   for (auto _ : state) {
     MemoryPrefsStore store;
     Prefs::SetStore(&store);
-    Random::InitState(0);
-    Engine engine;
-    tether::app::RegisterAllTypes();
-    Screen::SetSize(1080, 1920);
-    ScriptedInputSource source;
-    std::map<long, float> deltas;
-    tether::app::BuildInputSource(replay, source, deltas, error);
-    auto& input = engine.Service<InputSystem>();
-    input.SetMouseAsTouch(true);
-    input.AddSource(&source);
-    auto& scenes = engine.Service<SceneManager>();
-    scenes.LoadBuildList();
-    scenes.LoadSceneNow(0);
-    long frames = replay.empty() ? 600 : replay.back().frame + 1;
-    auto start = std::chrono::steady_clock::now();
-    for (long f = 0; f < frames; ++f) {
-      auto t0 = std::chrono::steady_clock::now();
-      engine.Tick(kDt);
-      auto t1 = std::chrono::steady_clock::now();
-      frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    {
+      tether::app::ReplaySession session(replay, 1080, 1920, 0);
+      if (!session.LoadScene(0, error)) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+      long frames = replay.empty() ? 600 : replay.back().frame + 1;
+      auto start = std::chrono::steady_clock::now();
+      for (long f = 0; f < frames; ++f) {
+        auto t0 = std::chrono::steady_clock::now();
+        session.engine().Tick(session.DeltaFor(f, kDt));
+        auto t1 = std::chrono::steady_clock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      }
+      wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      simulated += frames * kDt;
     }
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    simulated += frames * kDt;
-    input.RemoveSource(&source);
     Prefs::SetStore(nullptr);
   }
   std::sort(frameMs.begin(), frameMs.end());

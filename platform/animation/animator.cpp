@@ -159,34 +159,28 @@ void Animator::SetLayerWeight(int layer, float weight) {
   if (layer > 0 && layer < LayerCount()) layers_[layer].weight = mathf::Clamp01(Finite(weight, 0));
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+AnimatorStateInfo Animator::StateInfo(int layer, int state, float normalizedTime) const {
   AnimatorStateInfo info;
-  if (layer < 0 || layer >= LayerCount() || layers_[layer].state < 0) return info;
-  const LayerRun& r = layers_[layer];
-  const State& s = controller->Compiled()[layer].states[r.state];
+  if (state < 0) return info;
+  const State& s = controller->Compiled()[layer].states[state];
   info.shortNameHash = s.nameHash;
   info.fullPathHash = s.fullPathHash;
   info.tagHash = s.tagHash;
-  info.normalizedTime = r.time;
+  info.normalizedTime = normalizedTime;
   info.length = s.length;
   info.speed = StateSpeed(s);
   info.loop = s.loop;
   return info;
 }
 
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  if (layer < 0 || layer >= LayerCount()) return {};
+  return StateInfo(layer, layers_[layer].state, layers_[layer].time);
+}
+
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
-  AnimatorStateInfo info;
-  if (layer < 0 || layer >= LayerCount() || layers_[layer].next < 0) return info;
-  const LayerRun& r = layers_[layer];
-  const State& s = controller->Compiled()[layer].states[r.next];
-  info.shortNameHash = s.nameHash;
-  info.fullPathHash = s.fullPathHash;
-  info.tagHash = s.tagHash;
-  info.normalizedTime = r.nextTime;
-  info.length = s.length;
-  info.speed = StateSpeed(s);
-  info.loop = s.loop;
-  return info;
+  if (layer < 0 || layer >= LayerCount()) return {};
+  return StateInfo(layer, layers_[layer].next, layers_[layer].nextTime);
 }
 
 bool Animator::IsInTransition(int layer) const {

@@ -105,6 +105,7 @@ class Animator : public Component {
   int Param(int id, std::string_view name, AnimatorControllerParameterType type, bool forWriting) const;
   void EnsureBound();
   float StateSpeed(const AnimatorController::State& s) const;
+  AnimatorStateInfo StateInfo(int layer, int state, float normalizedTime) const;
   // Moves normalised time by `delta` seconds; collects the clip events passed.
   float AdvanceState(const AnimatorController::State& s, float time, float seconds, bool& fresh);
   void CollectEvents(const AnimatorController::State& s, float from, float to, bool includeStart);

@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/register_types.h"
 #include "app/replay.h"
-#include "app/replay_source.h"
+#include "app/replay_session.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/core/trace.h"
-#include "platform/input/input_system.h"
-#include "platform/input/screen.h"
-#include "platform/prefs/memory_prefs_store.h"
-#include "platform/prefs/prefs.h"
 #include "platform/scene/content_root.h"
-#include "platform/scene/scene_manager.h"
+#include "tests/support/scoped_memory_prefs.h"
 
 namespace {
 using namespace platform;
@@ -55,43 +49,24 @@ GameObject* FindByName(Transform& t, const std::string& name) {
 // One run of a replay through the sandbox; `onRecord` sees every trace record as it happens.
 class Playthrough {
  public:
-  explicit Playthrough(const std::string& replayPath) {
-    Prefs::SetStore(&store_);
-    Log::Clear();
-    Random::InitState(0);
-    tether::app::RegisterAllTypes();
-    Screen::SetSize(1080, 1920);
-    std::string text, error;
-    EXPECT_TRUE(ReadTextFile(ContentRoot::Get() / replayPath, text, error)) << error;
-    std::vector<tether::app::ReplayEvent> replay;
-    EXPECT_TRUE(tether::app::ParseReplay(text, replayPath, replay, error)) << error;
-    std::map<long, float> deltas;
-    EXPECT_TRUE(tether::app::BuildInputSource(replay, source_, deltas, error)) << error;
-    lastFrame_ = replay.empty() ? 0 : replay.back().frame;
-    auto& input = engine_.Service<InputSystem>();
-    input.SetMouseAsTouch(true);
-    input.AddSource(&source_);
+  explicit Playthrough(const std::string& replayPath) : session_(Read(replayPath), 1080, 1920, 0) {
+    std::string error;
+    EXPECT_TRUE(session_.Ready(error)) << error;
     sink_ = Trace::AddSink([this](const TraceRecord& r) {
       records.push_back(r);
       if (onRecord) onRecord(r);
     });
-    auto& scenes = engine_.Service<SceneManager>();
-    EXPECT_TRUE(scenes.LoadBuildList());
-    EXPECT_TRUE(scenes.LoadSceneNow(0));
+    EXPECT_TRUE(session_.LoadScene(0, error)) << error;
   }
-  ~Playthrough() {
-    Trace::RemoveSink(sink_);
-    engine_.Service<InputSystem>().RemoveSource(&source_);
-    Prefs::SetStore(nullptr);
-  }
+  ~Playthrough() { Trace::RemoveSink(sink_); }
 
   void Run(const std::function<void()>& afterFrame = {}) {
     for (long f = 0; f <= lastFrame_; ++f) {
-      engine_.Tick(kDt);
+      session_.engine().Tick(session_.DeltaFor(f, kDt));
       if (afterFrame) afterFrame();
     }
   }
-  Engine& engine() { return engine_; }
+  Engine& engine() { return session_.engine(); }
   int Count(const std::string& event) const {
     int n = 0;
     for (auto& r : records) n += r.event == event;
@@ -102,10 +77,19 @@ class Playthrough {
   std::function<void(const TraceRecord&)> onRecord;
 
  private:
-  MemoryPrefsStore store_;
-  Engine engine_;
-  ScriptedInputSource source_;
+  std::vector<tether::app::ReplayEvent> Read(const std::string& path) {
+    Log::Clear();
+    std::string text, error;
+    std::vector<tether::app::ReplayEvent> replay;
+    EXPECT_TRUE(ReadTextFile(ContentRoot::Get() / path, text, error)) << error;
+    EXPECT_TRUE(tether::app::ParseReplay(text, path, replay, error)) << error;
+    lastFrame_ = replay.empty() ? 0 : replay.back().frame;
+    return replay;
+  }
+
+  tether::testing::ScopedMemoryPrefs prefs_;
   long lastFrame_ = 0;
+  tether::app::ReplaySession session_;
   int sink_ = 0;
 };
 

@@ -43,6 +43,9 @@
 #if TETHER_HAS_GAME_ENEMIES
 #include "game/enemies/vision_types.h"
 #endif
+#if TETHER_HAS_GAME_ECONOMY
+#include "game/economy/economy_types.h"
+#endif
 
 namespace tether::app {
 
@@ -88,6 +91,9 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_GAME_ENEMIES
   game::enemies::RegisterVisionTypes();
+#endif
+#if TETHER_HAS_GAME_ECONOMY
+  game::economy::RegisterTypes();
 #endif
 }
 

@@ -35,6 +35,11 @@ bool FieldCodec<PropertyTable<Color>>::Read(const nlohmann::json& j, PropertyTab
   return ReadTable(j, out, ctx);
 }
 
+bool FieldCodec<PropertyTable<Vector4>>::Read(const nlohmann::json& j, PropertyTable<Vector4>& out,
+                                              ReadContext& ctx) {
+  return ReadTable(j, out, ctx);
+}
+
 bool FieldCodec<OptionalColor>::Read(const nlohmann::json& j, OptionalColor& out, ReadContext& ctx) {
   if (!FieldCodec<Color>::Read(j, out.value, ctx)) return false;
   out.set = true;
@@ -51,6 +56,7 @@ std::unique_ptr<Material> Material::CopyOf(const Material& source) {
   m->shader_ = source.shader_;
   m->floats_ = source.floats_;
   m->colors_ = source.colors_;
+  m->vectors_ = source.vectors_;
   m->keywords_ = source.keywords_;
   return m;
 }
@@ -59,6 +65,7 @@ void Material::Reflect(TypeBuilder<Material>& t) {
   t.Field("shader", &Material::shader_)
       .Field("floats", &Material::floats_)
       .Field("colors", &Material::colors_)
+      .Field("vectors", &Material::vectors_)
       .Field("keywords", &Material::keywords_)
       .Field("color", &Material::loadedColor_);
 }
@@ -94,8 +101,18 @@ void Material::SetFloat(std::string_view name, float value) {
   ++version_;
 }
 
+Vector4 Material::GetVector(std::string_view name) const {
+  const Vector4* v = vectors_.Find(name);
+  return v ? *v : Vector4();
+}
+
+void Material::SetVector(std::string_view name, Vector4 value) {
+  vectors_.Set(name, value);
+  ++version_;
+}
+
 bool Material::HasProperty(std::string_view name) const {
-  return floats_.Find(name) || colors_.Find(name);
+  return floats_.Find(name) || colors_.Find(name) || vectors_.Find(name);
 }
 
 void Material::EnableKeyword(std::string_view keyword) {

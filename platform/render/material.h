@@ -3,7 +3,8 @@
 // A material loaded from content is shared by every renderer that names it; Renderer::Material() gives a
 // renderer its own copy. Content:
 //   {"type": "Material", "shader": "Lit", "color": [1, 0, 0, 1],
-//    "floats": {"_Smoothness": 0.2}, "colors": {"_EmissionColor": [1, 1, 0]}, "keywords": ["_EMISSION"]}
+//    "floats": {"_Smoothness": 0.2}, "colors": {"_EmissionColor": [1, 1, 0]},
+//    "vectors": {"_MainTex_ST": [1, 1, 0, 0]}, "keywords": ["_EMISSION"]}
 // "color" is the "_BaseColor" property.
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,6 +18,7 @@
 #include "platform/core/field_codec.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/color.h"
+#include "platform/math/vector.h"
 
 namespace platform {
 
@@ -50,6 +52,11 @@ struct FieldCodec<PropertyTable<Color>> {
   static bool Read(const nlohmann::json& j, PropertyTable<Color>& out, ReadContext& ctx);
   static void Remap(PropertyTable<Color>&, const RemapContext&) {}
 };
+template <>
+struct FieldCodec<PropertyTable<Vector4>> {
+  static bool Read(const nlohmann::json& j, PropertyTable<Vector4>& out, ReadContext& ctx);
+  static void Remap(PropertyTable<Vector4>&, const RemapContext&) {}
+};
 
 // A colour that remembers whether content gave it.
 struct OptionalColor {
@@ -80,6 +87,8 @@ class Material : public Asset {
   void SetColor(std::string_view name, Color value);
   float GetFloat(std::string_view name) const;  // 0 when unset
   void SetFloat(std::string_view name, float value);
+  Vector4 GetVector(std::string_view name) const;  // zero when unset
+  void SetVector(std::string_view name, Vector4 value);
   bool HasProperty(std::string_view name) const;
   Color color() const { return GetColor(kBaseColor); }
   void SetColor(Color value) { SetColor(kBaseColor, value); }
@@ -91,6 +100,7 @@ class Material : public Asset {
 
   const PropertyTable<float>& Floats() const { return floats_; }
   const PropertyTable<Color>& Colors() const { return colors_; }
+  const PropertyTable<Vector4>& Vectors() const { return vectors_; }
   // Changes with every edit: lets a drawer skip unchanged state.
   uint32_t Version() const { return version_; }
 
@@ -98,9 +108,15 @@ class Material : public Asset {
   std::string shader_ = "Lit";
   PropertyTable<float> floats_;
   PropertyTable<Color> colors_;
+  PropertyTable<Vector4> vectors_;
   std::vector<std::string> keywords_;
   uint32_t version_ = 1;
   OptionalColor loadedColor_;  // content's "color", folded into "_BaseColor" once loaded
 };
 
 }  // namespace platform
+
+// The render folder's names also read as platform::render::Material.
+namespace platform::render {
+using platform::Material;
+}  // namespace platform::render

@@ -11,3 +11,8 @@ class Shader {
 };
 
 }  // namespace platform
+
+// The render folder's names also read as platform::render::Shader.
+namespace platform::render {
+using platform::Shader;
+}  // namespace platform::render

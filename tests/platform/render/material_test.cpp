@@ -91,6 +91,12 @@ TEST_F(MaterialTest, PropertiesAndKeywords) {
   EXPECT_TRUE(m.HasProperty("_Smoothness"));
   EXPECT_FLOAT_EQ(m.GetFloat("_Smoothness"), 0.3f);
   EXPECT_NE(m.Version(), v);
+  EXPECT_EQ(m.GetVector("_ClawAxis"), Vector4());
+  m.SetVector("_ClawAxis", Vector4(0, 1, 0, 0.5f));
+  EXPECT_EQ(m.GetVector("_ClawAxis"), Vector4(0, 1, 0, 0.5f));
+  EXPECT_TRUE(m.HasProperty("_ClawAxis"));
+  // Instances copy every kind of property.
+  EXPECT_EQ(Material::CopyOf(m)->GetVector("_ClawAxis"), Vector4(0, 1, 0, 0.5f));
 
   m.EnableKeyword("_EMISSION");
   m.EnableKeyword("_EMISSION");
@@ -110,6 +116,8 @@ TEST_F(MaterialTest, GlobalFloatsArePerEngine) {
     EXPECT_EQ(Shader::GetGlobalFloat("_GlobalTime"), 0.0f);
   }
   EXPECT_EQ(Shader::GetGlobalFloat("_GlobalTime"), 2.5f);
+  platform::render::Shader::SetGlobalFloat("_ClawBend", -0.35f);
+  EXPECT_EQ(platform::render::Shader::GetGlobalFloat("_ClawBend"), -0.35f);
 }
 
 }  // namespace

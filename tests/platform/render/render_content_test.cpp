@@ -41,7 +41,8 @@ class RenderContentTest : public ::testing::Test {
 
 TEST_F(RenderContentTest, MeshAndMaterialByName) {
   WriteAsset("Materials/Red", R"({"type": "Material", "shader": "Lit", "color": [1, 0, 0, 1],
-      "floats": {"_Smoothness": 0.25}, "colors": {"_EmissionColor": [0, 0, 1, 1]}, "keywords": ["_EMISSION"]})");
+      "floats": {"_Smoothness": 0.25}, "colors": {"_EmissionColor": [0, 0, 1, 1]}, "keywords": ["_EMISSION"],
+      "vectors": {"_MainTex_ST": [2, 1, 0.5, 0]}})");
   GameObject* a = ctx.Spawn(R"({"objects": [{"name": "A", "components": [
       {"type": "MeshFilter", "mesh": "Cube"},
       {"type": "MeshRenderer", "material": "Materials/Red", "castShadows": false}]}]})");
@@ -58,6 +59,7 @@ TEST_F(RenderContentTest, MeshAndMaterialByName) {
   EXPECT_FLOAT_EQ(m.GetFloat("_Smoothness"), 0.25f);
   EXPECT_EQ(m.GetColor("_EmissionColor"), Color::Blue());
   EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
+  EXPECT_EQ(m.GetVector("_MainTex_ST"), Vector4(2, 1, 0.5f, 0));
   EXPECT_FALSE(ra->castShadows);
   EXPECT_EQ(a->GetComponent<MeshFilter>()->SharedMesh()->Name(), "Cube");
   EXPECT_EQ(a->GetComponent<MeshFilter>()->SharedMesh(), ctx.Spawn(R"({"objects": [{"name": "C",

@@ -5,7 +5,10 @@
 //   {"type": "Material", "shader": "Lit", "color": [1, 0, 0, 1],
 //    "floats": {"_Smoothness": 0.2}, "colors": {"_EmissionColor": [1, 1, 0]},
 //    "vectors": {"_MainTex_ST": [1, 1, 0, 0]}, "keywords": ["_EMISSION"]}
-// "color" is the "_BaseColor" property.
+// "color" is the "_BaseColor" property. "renderMode" ("Opaque" or "Transparent") decides blending; when
+// content leaves it out, a "color" with alpha below 1 makes the material transparent. Later colour changes
+// never change the mode, so a translucent material recoloured with an opaque colour stays translucent.
+// "doubleSided": true draws back faces too (lit as seen from their side).
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
@@ -69,6 +72,27 @@ struct FieldCodec<OptionalColor> {
   static void Remap(OptionalColor&, const RemapContext&) {}
 };
 
+enum class RenderMode { Opaque, Transparent };
+
+template <>
+struct EnumNames<RenderMode> {
+  static const std::vector<std::string>* Get() {
+    static const std::vector<std::string> names = {"Opaque", "Transparent"};
+    return &names;
+  }
+};
+
+// A render mode that remembers whether content gave it.
+struct OptionalRenderMode {
+  RenderMode value = RenderMode::Opaque;
+  bool set = false;
+};
+template <>
+struct FieldCodec<OptionalRenderMode> {
+  static bool Read(const nlohmann::json& j, OptionalRenderMode& out, ReadContext& ctx);
+  static void Remap(OptionalRenderMode&, const RemapContext&) {}
+};
+
 class Material : public Asset {
  public:
   static constexpr const char* kBaseColor = "_BaseColor";
@@ -93,6 +117,17 @@ class Material : public Asset {
   Color color() const { return GetColor(kBaseColor); }
   void SetColor(Color value) { SetColor(kBaseColor, value); }
 
+  // Opaque materials draw with alpha 1 whatever "_BaseColor" says; transparent ones blend, back to front.
+  platform::RenderMode RenderMode() const { return renderMode_.value; }
+  void SetRenderMode(platform::RenderMode mode);
+  bool IsTransparent() const { return renderMode_.value == platform::RenderMode::Transparent; }
+  bool DoubleSided() const { return doubleSided_; }
+  void SetDoubleSided(bool on);
+
+  // Every float, colour and vector property of `a` or `b`, interpolated by `t` (clamped to 0..1). A
+  // property only one of them has is taken as is; shader, mode and keywords stay this material's.
+  void Lerp(const Material& a, const Material& b, float t);
+
   void EnableKeyword(std::string_view keyword);
   void DisableKeyword(std::string_view keyword);
   bool IsKeywordEnabled(std::string_view keyword) const;
@@ -110,6 +145,8 @@ class Material : public Asset {
   PropertyTable<Color> colors_;
   PropertyTable<Vector4> vectors_;
   std::vector<std::string> keywords_;
+  OptionalRenderMode renderMode_;
+  bool doubleSided_ = false;
   uint32_t version_ = 1;
   OptionalColor loadedColor_;  // content's "color", folded into "_BaseColor" once loaded
 };

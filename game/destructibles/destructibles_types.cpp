@@ -1,5 +1,6 @@
 #include "game/destructibles/destructibles_types.h"
 
+#include "game/camera/camera_types.h"
 #include "game/destructibles/box_controller.h"
 #include "game/destructibles/box_explosion_receiver.h"
 #include "game/destructibles/collider_scaler.h"
@@ -8,7 +9,6 @@
 #include "game/destructibles/noise_creator.h"
 #include "game/destructibles/player_explosion_receiver.h"
 #include "game/destructibles/rb_explosion_receiver.h"
-#include "game/player/player_types.h"
 #include "platform/core/type_registry.h"
 #include "platform/navigation/navigation_types.h"
 #include "platform/physics/physics_types.h"
@@ -23,7 +23,7 @@ void RegisterTypes() {
   r.Add<NoiseCreator>("NoiseCreator");
   r.Add<MaterialScaler>("MaterialScaler");
   platform::RegisterNavigationTypes();
-  game::player::RegisterTypes();
+  game::camera::RegisterTypes();
   r.Add<ExplosionReceiverBase>("ExplosionReceiverBase");
   r.Add<PlayerExplosionReceiver>("PlayerExplosionReceiver");
   r.Add<RbExplosionReceiver>("RbExplosionReceiver");

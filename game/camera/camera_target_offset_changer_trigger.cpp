@@ -31,7 +31,7 @@ void CameraTargetOffsetChangerTrigger::Reflect(platform::TypeBuilder<CameraTarge
 void CameraTargetOffsetChangerTrigger::OnTriggerEnter(platform::Collider& other) {
   PlayerController* player = other.gameObject().GetComponent<PlayerController>();
   if (!player) return;
-  if (!((targetVector - player->forwardMovementDirection).Magnitude() < kDirectionTolerance)) return;
+  if (!platform::Vector3::Approximately(targetVector, player->forwardMovementDirection)) return;
   if (!std::isfinite(angleToRotateOffset) || !std::isfinite(timeChange)) {
     platform::Log::Error("CameraTargetOffsetChangerTrigger on '" + gameObject().Name() +
                          "': angleToRotateOffset or timeChange is not a number; the trigger is ignored");

@@ -11,9 +11,6 @@ namespace game::camera {
 
 class CameraTargetOffsetChangerTrigger : public platform::Component {
  public:
-  // Two directions closer than this count as the same.
-  static constexpr float kDirectionTolerance = 0.00001f;
-
   platform::Vector3 targetVector{0, 0, 1};  // the forward direction the trigger applies to
   float angleToRotateOffset = 0;            // degrees about the up axis
   float timeChange = 0.2f;                  // seconds of the turn

@@ -28,8 +28,14 @@
 #if TETHER_HAS_GAME_FLOW
 #include "game/flow/flow_types.h"
 #endif
+#if TETHER_HAS_GAME_INPUT
+#include "game/input/input_types.h"
+#endif
 #if TETHER_HAS_GAME_PLAYER
 #include "game/player/player_types.h"
+#endif
+#if TETHER_HAS_GAME_CAMERA
+#include "game/camera/camera_types.h"
 #endif
 #if TETHER_HAS_GAME_CAPTURE
 #include "game/capture/capture_types.h"
@@ -80,8 +86,14 @@ void RegisterAllTypes() {
 #if TETHER_HAS_GAME_FLOW
   game::flow::RegisterTypes();
 #endif
+#if TETHER_HAS_GAME_INPUT
+  game::input::RegisterTypes();
+#endif
 #if TETHER_HAS_GAME_PLAYER
   game::player::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_CAMERA
+  game::camera::RegisterTypes();
 #endif
 #if TETHER_HAS_GAME_CAPTURE
   game::capture::RegisterTypes();

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/player/player_types.h"
+#include "game/camera/camera_types.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -23,7 +23,7 @@ constexpr const char* kScene = R"({"objects": [
 std::unique_ptr<platform::Engine> Build(int mode) {
   platform::Log::SetEcho(false);
   auto engine = std::make_unique<platform::Engine>();
-  game::player::RegisterTypes();
+  game::camera::RegisterTypes();  // the player's and, for its template's target movers, the camera's
   platform::ContentReader::ReadText(kScene, "player_bench");
   engine->Tick(kFrame);
   if (mode != 0) {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "game/camera/camera_manager.h"
 #include "game/capture/capture_player.h"
 #include "game/capture/capture_zone_controller.h"
 #include "game/flow/game_manager.h"
-#include "game/player/camera_manager.h"
-#include "game/player/joystick_window.h"
+#include "game/input/joystick_window.h"
 #include "game/player/player_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -242,14 +242,14 @@ void CaptureManager::PushObjects() {
   toolkit::timing::JTween::DoAfter(kJoystickBlockTime, [] {
     game::player::PlayerController* player = ScenePlayer();
     if (!player) return;
-    if (game::player::JoystickWindow* window = player->GetJoystickWindow()) window->IsDisabled = false;
+    if (game::input::JoystickWindow* window = player->GetJoystickWindow()) window->IsDisabled = false;
     player->isJoystickDisabled = false;
   });
 
   const platform::Vector3 target = CenterPoint();
   if (game::player::PlayerController* player = ScenePlayer())
     player->OverrideLookInPoint(target, zoomCameraLookTime);
-  if (game::player::CameraManager* camera = game::player::CameraManager::Main())
+  if (game::camera::CameraManager* camera = game::camera::CameraManager::Main())
     camera->BounceGameplayCameraDistance(zoomOutDistance, zoomCameraTime);
   if (CaptureZoneController* zone = captureZone.Get()) zone->UpdateCaptureVisualProgress(0);
 

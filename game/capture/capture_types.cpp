@@ -1,5 +1,6 @@
 #include "game/capture/capture_types.h"
 
+#include "game/camera/camera_types.h"
 #include "game/capture/beam_snatch_object_base.h"
 #include "game/capture/capture_listener.h"
 #include "game/capture/capture_manager.h"
@@ -16,7 +17,6 @@
 #include "game/capture/snatch_object_base.h"
 #include "game/capture/static_object_base.h"
 #include "game/destructibles/destructibles_types.h"
-#include "game/player/player_types.h"
 #include "platform/core/type_registry.h"
 #include "toolkit/timing/timing_types.h"
 
@@ -24,7 +24,7 @@ namespace game::capture {
 
 void RegisterTypes() {
   game::destructibles::RegisterTypes();
-  game::player::RegisterTypes();
+  game::camera::RegisterTypes();
   toolkit::timing::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();
   // Bases before the types that inherit their fields.

@@ -1,5 +1,6 @@
 #include "game/destructibles/destructibles_types.h"
 
+#include "game/camera/camera_types.h"
 #include "game/destructibles/b_wall_manager.h"
 #include "game/destructibles/b_wall_piece_collision_listener.h"
 #include "game/destructibles/box_controller.h"
@@ -17,7 +18,6 @@
 #include "game/destructibles/player_explosion_receiver.h"
 #include "game/destructibles/rb_explosion_receiver.h"
 #include "game/destructibles/run_dust_listener.h"
-#include "game/player/player_types.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/type_registry.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
@@ -38,7 +38,7 @@ void RegisterTypes() {
   r.Add<NoiseCreator>("NoiseCreator");
   r.Add<MaterialScaler>("MaterialScaler");
   platform::RegisterNavigationTypes();
-  game::player::RegisterTypes();
+  game::camera::RegisterTypes();
   r.Add<ExplosionReceiverBase>("ExplosionReceiverBase");
   r.Add<PlayerExplosionReceiver>("PlayerExplosionReceiver");
   r.Add<RbExplosionReceiver>("RbExplosionReceiver");

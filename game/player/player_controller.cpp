@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/flow/game_manager.h"
-#include "game/player/joystick_window.h"
+#include "game/input/joystick_window.h"
 #include "game/player/player_bounce_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"

@@ -27,9 +27,13 @@ class Animator;
 class CharacterController;
 }  // namespace platform
 
+namespace game::input {
+class JoystickWindow;
+}  // namespace game::input
+
 namespace game::player {
 
-class JoystickWindow;
+using input::JoystickWindow;
 class PlayerBounceManager;
 
 class PlayerController : public platform::Component, public game::flow::IPlayerCharacter {

@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// Two vectors closer than this (world units) count as equal in Approximately.
+inline constexpr float kVectorTolerance = 1e-5f;
+
 struct Vector2 {
   float x = 0, y = 0;
 
@@ -41,6 +44,10 @@ struct Vector2 {
     return sq > maxLength * maxLength ? v * (maxLength / std::sqrt(sq)) : v;
   }
   static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+  // Equal within kVectorTolerance; never for a NaN coordinate.
+  static constexpr bool Approximately(Vector2 a, Vector2 b) {
+    return (a - b).SqrMagnitude() < kVectorTolerance * kVectorTolerance;
+  }
 };
 constexpr Vector2 operator*(float s, Vector2 v) {
   return v * s;
@@ -125,6 +132,10 @@ struct Vector3 {
     return Dot(axis, Cross(from, to)) < 0.0f ? -a : a;
   }
   bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+  // Equal within kVectorTolerance (the length of the difference); never for a NaN coordinate.
+  static constexpr bool Approximately(Vector3 a, Vector3 b) {
+    return (a - b).SqrMagnitude() < kVectorTolerance * kVectorTolerance;
+  }
 };
 constexpr Vector3 operator*(float s, Vector3 v) {
   return v * s;

@@ -1,5 +1,6 @@
 #include "platform/tween/tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -336,6 +337,11 @@ void Tween::Begin() {
     case Mode::PunchRotation:
       ReadValue(d_->start_);
       break;
+    case Mode::EulerLerp: {
+      ReadValue(d_->start_);
+      distance = BeginEuler();
+      break;
+    }
     case Mode::Slerp: {
       ReadValue(d_->start_);
       Quaternion from = QuatOf(d_->start_), to = QuatOf(d_->end_);
@@ -369,6 +375,46 @@ void Tween::Begin() {
   change0_ = d_->change_[0];
 }
 
+float Tween::BeginEuler() {
+  float largest = 0.0f;
+  if (d_->relative_) {
+    // An offset is turned as given, also beyond 180 degrees.
+    for (int i = 0; i < 3; ++i) {
+      d_->change_[i] = d_->end_[i];
+      largest = std::fmax(largest, std::fabs(d_->change_[i]));
+    }
+  } else {
+    // (x, y, z) and (180 - x, y + 180, z + 180) are the same rotation; the start angles are read back from
+    // the rotation in one of the two forms, so take whichever form of the end turns the least.
+    const float* e = d_->end_;
+    const float forms[2][3] = {{e[0], e[1], e[2]}, {180.0f - e[0], e[1] + 180.0f, e[2] + 180.0f}};
+    float best[3] = {0, 0, 0};
+    float bestLargest = INFINITY, bestSum = INFINITY;
+    for (const auto& form : forms) {
+      float c[3], formLargest = 0.0f, sum = 0.0f;
+      for (int i = 0; i < 3; ++i) {
+        c[i] = mathf::DeltaAngle(d_->start_[i], form[i]);
+        formLargest = std::fmax(formLargest, std::fabs(c[i]));
+        sum += std::fabs(c[i]);
+      }
+      if (formLargest < bestLargest - 1e-4f || (formLargest < bestLargest + 1e-4f && sum < bestSum)) {
+        std::copy(c, c + 3, best);
+        bestLargest = formLargest;
+        bestSum = sum;
+      }
+    }
+    std::copy(best, best + 3, d_->change_);
+    largest = bestLargest;
+  }
+  // A broken end angle (NaN, infinite) holds still rather than writing NaN into the rotation.
+  if (!std::isfinite(d_->change_[0] + d_->change_[1] + d_->change_[2])) {
+    for (int i = 0; i < 3; ++i) d_->change_[i] = 0.0f;
+    largest = 0.0f;
+  }
+  for (int i = 0; i < 3; ++i) d_->endResolved_[i] = d_->start_[i] + d_->change_[i];
+  return largest;
+}
+
 float Tween::EasedFraction(float t) const {
   if (useCurve_) return d_->curve_.Evaluate(t);
   return EvaluateEase(ease_, t, d_->easeParams_);
@@ -391,6 +437,7 @@ void Tween::RenderAt(int cycle, double position) {
       *static_cast<float*>(ptr_) = start0_ + change0_ * k;
       return;
     case Mode::Lerp:
+    case Mode::EulerLerp:
       for (int i = 0; i < 4; ++i) v[i] = d_->start_[i] + d_->change_[i] * k;
       break;
     case Mode::Slerp:

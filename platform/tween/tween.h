@@ -149,10 +149,11 @@ class alignas(64) Tween {
     Lerp,         // component-wise from start to end
     DirectFloat,  // Lerp of a plain float through ptr_: the fast path
     Slerp,        // quaternion by the shortest way
-    LookAt,       // Slerp to the rotation facing a point, worked out at start
-    RotateBy,     // start rotation turned about an axis by angle * eased fraction
-    Jump,         // Lerp plus arcs of height `jumpPower`
-    Punch,        // start + punch * decaying oscillation
+    EulerLerp,  // Euler angles, each axis by the shortest way (or the equivalent angles, if that is shorter)
+    LookAt,     // Slerp to the rotation facing a point, worked out at start
+    RotateBy,   // start rotation turned about an axis by angle * eased fraction
+    Jump,       // Lerp plus arcs of height `jumpPower`
+    Punch,      // start + punch * decaying oscillation
     PunchRotation,
     Sequence,
   };
@@ -186,6 +187,8 @@ class alignas(64) Tween {
   void WriteValue(const float* v);
   void ReadValue(float* v);
   float EasedFraction(float t) const;
+  // Works out an Euler tween's change at its start; returns the largest turn of one axis (degrees).
+  float BeginEuler();
   void FireStart();
   static constexpr int kStartSlot = 0, kUpdateSlot = 1, kCompleteSlot = 2;
   bool Fire(int slot);

@@ -62,6 +62,7 @@ enum class Property {
   LocalPosition,
   Rotation,
   LocalRotation,
+  LocalEulerAngles,
   LocalScale,
   PositionX,
   PositionY,
@@ -85,6 +86,8 @@ class TransformBinding final : public detail::TweenBinding {
         return Floats<Quaternion>::To(t_.Rotation(), out);
       case Property::LocalRotation:
         return Floats<Quaternion>::To(t_.LocalRotation(), out);
+      case Property::LocalEulerAngles:
+        return Floats<Vector3>::To(t_.LocalEulerAngles(), out);
       case Property::LocalScale:
         return Floats<Vector3>::To(t_.LocalScale(), out);
       case Property::PositionX:
@@ -109,6 +112,8 @@ class TransformBinding final : public detail::TweenBinding {
         return t_.SetRotation(Floats<Quaternion>::From(in));
       case Property::LocalRotation:
         return t_.SetLocalRotation(Floats<Quaternion>::From(in));
+      case Property::LocalEulerAngles:
+        return t_.SetLocalEulerAngles(Floats<Vector3>::From(in));
       case Property::LocalScale:
         return t_.SetLocalScale(Floats<Vector3>::From(in));
       case Property::PositionX:
@@ -273,6 +278,12 @@ Tween* Tweens::Rotate(Transform& t, Quaternion end, float d) {
 }
 Tween* Tweens::LocalRotate(Transform& t, Quaternion end, float d) {
   return TweenFactory::Rot(t, Property::LocalRotation, end, d);
+}
+
+Tween* Tweens::LocalRotateEuler(Transform& t, Vector3 endEulerAngles, float d) {
+  float e[4];
+  Floats<Vector3>::To(endEulerAngles, e);
+  return TweenFactory::OnTransform(t, Property::LocalEulerAngles, Tween::Mode::EulerLerp, 3, e, d);
 }
 
 Tween* Tweens::RotateBy(Transform& t, float degrees, Vector3 axis, float d, Space space) {

@@ -53,6 +53,12 @@ class Tweens {
   // To a rotation by the shortest way.
   static Tween* Rotate(Transform& transform, Quaternion endValue, float duration);
   static Tween* LocalRotate(Transform& transform, Quaternion endValue, float duration);
+  // To local Euler angles (degrees), each axis by the shortest way: from 170 to -170 turns 20 degrees
+  // through 180, never 340 back. The start is read from the rotation, which holds the angles in 0..360 and
+  // in one of the two equivalent forms; the end is taken in whichever form turns less, so the tween never
+  // takes a detour through a flipped pose. Speed-based, the speed is in degrees per second of the axis that
+  // turns most. Relative, the end is an offset turned as given.
+  static Tween* LocalRotateEuler(Transform& transform, Vector3 endEulerAngles, float duration);
   // Turns by `degrees` (any amount, also beyond 360) about `axis`: the object's own axis (Space::Self,
   // applied to the local rotation) or a world axis (Space::World).
   static Tween* RotateBy(Transform& transform, float degrees, Vector3 axis, float duration,

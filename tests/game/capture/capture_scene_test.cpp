@@ -14,7 +14,7 @@
 #include "game/capture/static_object_base.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/game_manager.h"
-#include "game/player/joystick_window.h"
+#include "game/input/joystick_window.h"
 #include "game/player/player_controller.h"
 #include "platform/input/input.h"
 #include "platform/physics/collision.h"
@@ -139,7 +139,7 @@ TEST_F(CaptureSceneTest, FromTheFingerToTwoCratesMeetingAtTheContractionPoint) {
     EXPECT_EQ(contacts->touched.front(), "CrateB") << "they strike each other first";
   }
   EXPECT_FALSE(player->isJoystickDisabled) << "unblocked half a second after the throw";
-  if (game::player::JoystickWindow* window = player->GetJoystickWindow()) {
+  if (game::input::JoystickWindow* window = player->GetJoystickWindow()) {
     EXPECT_FALSE(window->IsDisabled);
   }
 

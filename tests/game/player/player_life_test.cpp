@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/player/joystick_window.h"
+#include "game/input/joystick_window.h"
 #include "game/player/player_controller.h"
 #include "tests/game/player/player_test_scene.h"
 #include "toolkit/windows/windows_manager.h"

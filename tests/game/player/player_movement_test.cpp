@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/player/joystick_window.h"
+#include "game/input/joystick_window.h"
 #include "game/player/player_controller.h"
 #include "platform/core/log.h"
 #include "tests/game/player/player_test_scene.h"
@@ -14,6 +14,7 @@
 namespace game::player {
 namespace {
 
+using input::JoystickController;
 using platform::Vector2;
 using platform::Vector3;
 using testing::PlayerScene;

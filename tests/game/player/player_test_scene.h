@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/flow/game_manager.h"
-#include "game/player/joystick_window.h"
+#include "game/input/joystick_window.h"
 #include "game/player/player_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/camera/camera_types.h"
 #include "game/player/i_camera_target_mover.h"
 #include "game/player/i_capture_manager.h"
 #include "game/player/i_capture_zone.h"
@@ -89,8 +90,9 @@ class FakeCameraTarget : public platform::Component, public ICameraTargetMover {
   }
 };
 
+// The Player template holds the camera's target movers, so the camera module registers too.
 inline void RegisterTestTypes() {
-  RegisterTypes();
+  game::camera::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();
   r.Add<FakeCaptureManager>("FakeCaptureManager");
   r.Add<FakeCaptureZone>("FakeCaptureZone");

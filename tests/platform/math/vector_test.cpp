@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/math/mathf.h"
 #include "platform/math/rect.h"
 #include "tests/platform/math/math_test_util.h"
@@ -78,6 +80,32 @@ TEST(Vector3Test, MoveTowardsAndClampMagnitudeNeverOvershoot) {
 TEST(Vector3Test, NormalizingATinyVectorGivesZeroNotNan) {
   EXPECT_EQ(Vector3(1e-7f, 0, 0).Normalized(), Vector3::Zero());
   EXPECT_TRUE(Near(Vector3(0, 0, -5).Normalized(), Vector3::Back()));
+}
+
+TEST(Vector3Test, ApproximatelyMeansADifferenceShorterThanTheTolerance) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    Vector3 a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {{0, 0, 1}, {0, 0, 1}, true},
+      {{0, 0, 1}, {0, 0, 1.000009f}, true},
+      {{0, 0, 1}, {0, 0, 1.00002f}, false},
+      {{1000, 0, 0}, {1000.001f, 0, 0}, false},   // absolute, not relative to the size
+      {{0, 0, 0}, {6e-6f, 6e-6f, 0}, true},       // about 8.5e-6 long
+      {{0, 0, 0}, {6e-6f, 6e-6f, 6e-6f}, false},  // about 1.04e-5 long: each axis alone would pass
+      {{0, 0, 1}, {0, 0, -1}, false},
+      {{nan, 0, 0}, {nan, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.a.x << "," << c.a.y << "," << c.a.z << " vs " << c.b.x << "," << c.b.y << "," << c.b.z);
+    EXPECT_EQ(Vector3::Approximately(c.a, c.b), c.same);
+    EXPECT_EQ(Vector3::Approximately(c.b, c.a), c.same);
+  }
+  EXPECT_TRUE(Vector2::Approximately({3, 4}, {3, 4.000005f}));
+  EXPECT_FALSE(Vector2::Approximately({3, 4}, {3.00002f, 4}));
 }
 
 TEST(MathfTest, DeltaAngleWrapsIntoHalfOpenRange) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/tween/tweens.h"
@@ -75,6 +77,63 @@ TEST_F(ShortcutTest, RotateToATargetTakesTheShortestWay) {
   Tweens::Rotate(*t, Quaternion::Euler(30, 0, 0), 1.0f);
   Step(10);
   EXPECT_NEAR(AngleBetween(t->Rotation(), Quaternion::Euler(30, 0, 0)), 0.0f, 0.05f);
+}
+
+// Each frame of a linear Euler tween must have turned its share of the shortest way and no more: a tween
+// that took the long way round or passed through the flipped pose turns further than that on some frame.
+TEST_F(ShortcutTest, LocalEulerTweenTakesTheShortestWayAcross180) {
+  struct Case {
+    const char* name;
+    Vector3 from, to;
+    float turn;  // degrees on the shortest way
+  };
+  const Case cases[] = {
+      {"yaw across 180", {0, 170, 0}, {0, -170, 0}, 20},
+      {"yaw across 0", {0, 350, 0}, {0, 10, 0}, 20},
+      {"pitch downward across 0", {10, 0, 0}, {350, 0, 0}, 20},
+      {"roll the short side", {0, 0, -90}, {0, 0, 135}, 135},
+      {"half a turn", {0, 0, 0}, {0, 180, 0}, 180},
+      // Stored as (80, 180, 180): the start angles come back in the other form.
+      {"pitch past 90", {100, 0, 0}, {120, 0, 0}, 20},
+      {"end given in the other form", {0, 30, 0}, {180, 210, 180}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t->SetLocalEulerAngles(c.from);
+    const Quaternion start = t->LocalRotation();
+    TweenHandle h = Tweens::LocalRotateEuler(*t, c.to, 1.0f)->SetEase(Ease::Linear);
+    for (int frame = 1; frame <= 10; ++frame) {
+      Step();
+      ASSERT_NEAR(AngleBetween(start, t->LocalRotation()), c.turn * 0.1f * frame, 0.05f) << "frame " << frame;
+    }
+    EXPECT_FALSE(h.IsActive());
+    EXPECT_NEAR(AngleBetween(t->LocalRotation(), Quaternion::Euler(c.to)), 0.0f, 0.05f);
+  }
+}
+
+TEST_F(ShortcutTest, LocalEulerTweenSpeedRelativeAndBrokenEnds) {
+  // Speed-based on the shortest way: 0 to 270 is 90 degrees back, one second at 90 degrees per second.
+  TweenHandle h = Tweens::LocalRotateEuler(*t, {0, 270, 0}, 90.0f)->SetSpeedBased()->SetEase(Ease::Linear);
+  Step(9);
+  EXPECT_TRUE(h.IsActive());
+  EXPECT_NEAR(AngleBetween(t->LocalRotation(), Quaternion::Euler(0, -81, 0)), 0.0f, 0.05f);
+  Step(1);
+  EXPECT_FALSE(h.IsActive());
+
+  // An offset turns as given, the long way too.
+  t->SetLocalEulerAngles({0, 0, 0});
+  Tweens::LocalRotateEuler(*t, {0, 270, 0}, 1.0f)->SetRelative()->SetEase(Ease::Linear);
+  Step(5);
+  EXPECT_NEAR(AngleBetween(t->LocalRotation(), Quaternion::Euler(0, 135, 0)), 0.0f, 0.05f);
+  Step(5);
+  EXPECT_NEAR(AngleBetween(t->LocalRotation(), Quaternion::Euler(0, 270, 0)), 0.0f, 0.05f);
+
+  // A NaN end holds the pose instead of writing NaN into it.
+  t->SetLocalEulerAngles({0, 40, 0});
+  h = Tweens::LocalRotateEuler(*t, {0, std::numeric_limits<float>::quiet_NaN(), 0}, 0.5f);
+  Step(6);
+  EXPECT_FALSE(h.IsActive());
+  EXPECT_NEAR(AngleBetween(t->LocalRotation(), Quaternion::Euler(0, 40, 0)), 0.0f, 0.05f);
 }
 
 TEST_F(ShortcutTest, RotateByTurnsAnyAmount) {

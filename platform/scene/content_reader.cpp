@@ -242,8 +242,14 @@ class Builder {
     if (auto it = o.find("name"); it != o.end()) {
       ctx_.objectPath = Join(parentPath, name);
       ctx_.field = "name";
-      std::string given;
-      if (FieldCodec<std::string>::Read(*it, given, ctx_)) name = std::move(given);
+      // Strictly a string: null, which string fields take as "none", names nothing here.
+      std::string ignored;
+      if (it->is_string())
+        name = it->get<std::string>();
+      else if (it->is_null())
+        ctx_.Error("expected a string, found null");
+      else
+        FieldCodec<std::string>::Read(*it, ignored, ctx_);  // reports what it found
       ctx_.field.clear();
       ctx_.objectPath = savedPath;
     }

@@ -31,8 +31,8 @@ struct ContentLoadResult {
 
 class ContentReader {
  public:
-  static constexpr int kMaxObjectDepth = 100;
-  static constexpr int kMaxTemplateNesting = 16;
+  static constexpr int kMaxObjectDepth = 64;
+  static constexpr int kMaxTemplateNesting = 8;
 
   // Reads `text` (named `fileName` in messages). Objects go under `parent` (or the scene root). When
   // `asTemplate` is set they are kept out of the scene and never run hooks; otherwise they are made live

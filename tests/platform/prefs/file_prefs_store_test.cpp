@@ -167,6 +167,10 @@ struct UnusableCase {
   const char* reason;
 };
 
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class UnusableFileTest : public FilePrefsStoreTest, public ::testing::WithParamInterface<UnusableCase> {};
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,10 +23,16 @@ struct Spring : Component {
   static void Reflect(TypeBuilder<Spring>& t) { t.Field("stiffness", &Spring::stiffness); }
 };
 
+struct Chain : Asset {
+  Chain* next = nullptr;
+  static void Reflect(TypeBuilder<Chain>& t) { t.Field("next", &Chain::next); }
+};
+
 class HostileContentTest : public ::testing::Test {
  protected:
   HostileContentTest() {
     TypeRegistry::Global().Add<Spring>("Spring");
+    TypeRegistry::Global().Add<Chain>("Chain");
     previous_ = ContentRoot::Get();
     root_ = fs::temp_directory_path() / ("tether_hostile_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "resources");
@@ -85,6 +91,20 @@ TEST_F(HostileContentTest, TemplatesThatIncludeThemselvesAreReportedWithTheChain
     ExpectRefused(Includes("Again", c.entry), c.chain);
   }
   EXPECT_TRUE(Log::Contains("a cycle of resources", LogLevel::Error));
+
+  // Data assets that refer to each other in a ring are the same fault.
+  WriteTemplate("RingA", R"({"type": "Chain", "next": "RingB"})");
+  WriteTemplate("RingB", R"({"type": "Chain", "next": "RingA"})");
+  WriteTemplate("Line", R"({"type": "Chain", "next": "End"})");
+  WriteTemplate("End", R"({"type": "Chain"})");
+  Log::Clear();
+  EXPECT_EQ(Resources::LoadAsset<Chain>("RingA"), nullptr);
+  EXPECT_TRUE(Log::Contains(
+      "a cycle of resources: resources/RingA.json -> resources/RingB.json -> resources/RingA.json"))
+      << (Log::Lines().empty() ? "" : Log::Lines().front().text);
+  Chain* line = Resources::LoadAsset<Chain>("Line");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->next, Resources::LoadAsset<Chain>("End"));
 }
 
 TEST_F(HostileContentTest, SharedTemplatesAreNoCycleAndNestingHasALimit) {

@@ -130,8 +130,13 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
   // The demo always starts from a fresh store so it plays the same level whatever the player's progress.
   std::unique_ptr<platform::PrefsStore> prefs;
   if (!options.prefsFile.empty() || !options.demo) {
-    prefs = std::make_unique<platform::FilePrefsStore>(
+    auto file = std::make_unique<platform::FilePrefsStore>(
         options.prefsFile.empty() ? platform::DefaultPrefsPath() : std::filesystem::path(options.prefsFile));
+    if (!file->OpenError().empty()) {
+      error = "the preferences file cannot be used: " + file->OpenError();
+      return 2;
+    }
+    prefs = std::move(file);
   } else {
     prefs = std::make_unique<platform::MemoryPrefsStore>();
   }
@@ -140,6 +145,16 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
     ~PrefsGuard() { platform::Prefs::SetStore(nullptr); }
   } prefsGuard;
 #endif
+  // A run whose last save failed has lost the player's progress: that is never a success.
+  auto finish = [&]() {
+#if TETHER_HAS_PLATFORM_PREFS
+    if (prefs && !prefs->Save()) {
+      error = "the preferences could not be saved: " + prefs->SaveError();
+      return 2;
+    }
+#endif
+    return 0;
+  };
 
   ReplaySession session(replay, options.screenWidth, options.screenHeight, options.seed);
   if (!session.Ready(error)) return 2;
@@ -185,7 +200,7 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
       error = options.screenshotFile + ": the screenshot could not be written";
       return 2;
     }
-    return 0;
+    return finish();
   }
 #else
   if (windowed && !options.screenshotFile.empty()) {
@@ -200,7 +215,7 @@ int Run(const Options& options, RunSummary& summary, std::string& error) {
     if (input.QuitRequested()) break;
   }
   summary.simulatedSeconds = engine.TimeData().time;
-  return 0;
+  return finish();
 }
 
 }  // namespace tether::app

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <system_error>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/prefs/atomic_file.h"
 
 namespace platform {
 
@@ -35,9 +35,8 @@ std::filesystem::path DefaultPrefsPath() {
   else
     base = ".";
   const std::filesystem::path dir = base / "tether";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) Log::Warning("Cannot create the preferences folder " + dir.string() + ": " + ec.message());
+  std::string error;
+  if (!CreateFoldersDurably(dir, error)) Log::Warning("Cannot create the preferences folder: " + error);
   return dir / "prefs.json";
 }
 

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-bool MemoryPrefsStore::Persist(const PrefsData&) {
+bool MemoryPrefsStore::Persist(const PrefsData&, std::string&) {
   ++saveCount_;
   return true;
 }

@@ -15,7 +15,7 @@ class MemoryPrefsStore : public PrefsStore {
   int SaveCount() const { return saveCount_; }
 
  protected:
-  bool Persist(const PrefsData& data) override;
+  bool Persist(const PrefsData& data, std::string& error) override;
 
  private:
   int saveCount_ = 0;

@@ -54,7 +54,12 @@ void PrefsStore::DeleteAll() {
 
 bool PrefsStore::Save() {
   if (!dirty_) return true;
-  if (!Persist(data_)) return false;
+  std::string error;
+  if (!Persist(data_, error)) {
+    saveError_ = error.empty() ? "the preferences could not be saved" : error;
+    return false;
+  }
+  saveError_.clear();
   dirty_ = false;
   return true;
 }

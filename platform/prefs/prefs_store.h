@@ -32,8 +32,10 @@ class PrefsStore {
   void DeleteAll();
 
   // Writes pending changes. True when the backing storage now holds the current contents; on failure the
-  // changes stay pending and the next Save (or write-through) tries again.
+  // changes stay pending, SaveError() says why, and the next Save (or write-through) tries again.
   bool Save();
+  // Why the last save failed; empty once one succeeds. A run that ends with this set has lost changes.
+  const std::string& SaveError() const { return saveError_; }
   // With auto-save off, changes wait for Save(). Turning it back on saves what is pending.
   void SetAutoSave(bool autoSave);
   bool AutoSave() const { return autoSave_; }
@@ -45,14 +47,16 @@ class PrefsStore {
   PrefsStore() = default;
   // For stores that load their contents: replaces everything without counting as a change.
   void Load(PrefsData data);
-  // Writes the whole contents to the backing storage; false on failure (the store logs its own errors).
-  virtual bool Persist(const PrefsData& data) = 0;
+  // Writes the whole contents to the backing storage; false with `error` on failure (the store logs its own
+  // errors).
+  virtual bool Persist(const PrefsData& data, std::string& error) = 0;
 
  private:
   void Put(std::string_view key, PrefsValue value);
   void Changed();
 
   PrefsData data_;
+  std::string saveError_;
   bool dirty_ = false;
   bool autoSave_ = true;
 };

@@ -1,5 +1,6 @@
 #include "platform/scene/content_reader.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -24,25 +25,24 @@ class Builder {
 
   ContentLoadResult Run(const json& doc, Transform* parent) {
     ContentLoadResult result;
-    const json* objects = nullptr;
-    if (doc.is_object() && doc.contains("objects")) {
-      objects = &doc["objects"];
-    } else if (doc.is_object() && doc.contains("object")) {
-      single_ = json::array({doc["object"]});
-      objects = &single_;
+    // Pointers, not a copy: copying a JSON value recurses as deep as it nests.
+    std::vector<const json*> objects;
+    // find() on anything but an object finds nothing.
+    if (auto it = doc.find("objects"); it != doc.end()) {
+      if (!it->is_array()) {
+        ctx_.Error("\"objects\" must be an array");
+      } else {
+        for (auto& o : *it) objects.push_back(&o);
+      }
+    } else if (auto one = doc.find("object"); one != doc.end()) {
+      objects.push_back(&*one);
     } else {
       ctx_.Error("expected {\"objects\": [...]}");
-    }
-    if (objects && !objects->is_array()) {
-      ctx_.Error("\"objects\" must be an array");
-      objects = nullptr;
     }
     Engine& engine = Engine::Get();
     // Staged under a hidden template root so nothing runs a hook before the whole file is read.
     stage_ = engine.CreateTemplateObject("<staging>");
-    if (objects) {
-      for (auto& o : *objects) ReadObject(o, &stage_->transform(), "");
-    }
+    for (const json* o : objects) ReadObject(*o, &stage_->transform(), "", 1);
     if (!ctx_.HasErrors()) ResolveReferences();
     if (ctx_.HasErrors()) {
       engine.DestroyImmediate(stage_);
@@ -201,7 +201,13 @@ class Builder {
         ctx_.Error("an override needs a \"type\"");
         continue;
       }
-      std::string path = ov.contains("path") && ov["path"].is_string() ? ov["path"].get<std::string>() : "";
+      std::string path;
+      if (auto p = ov.find("path"); p != ov.end() && !p->is_string()) {
+        ctx_.Error("an override \"path\" must be a string");
+        continue;
+      } else if (p != ov.end()) {
+        path = p->get<std::string>();
+      }
       Transform* t = path.empty() ? &root.transform() : root.transform().Find(path);
       if (!t) {
         ctx_.Error("override path '" + path + "' is not in the template");
@@ -225,14 +231,28 @@ class Builder {
     ctx_.field.clear();
   }
 
-  void ReadObject(const json& o, Transform* parent, const std::string& parentPath) {
+  // `depth` counts the object's level in the file, 1 for a top-level object.
+  void ReadObject(const json& o, Transform* parent, const std::string& parentPath, int depth) {
     std::string savedPath = ctx_.objectPath;
     if (!o.is_object()) {
       ctx_.Error("an object entry must be a JSON object");
       return;
     }
     std::string name = "GameObject";
-    if (auto it = o.find("name"); it != o.end() && it->is_string()) name = it->get<std::string>();
+    if (auto it = o.find("name"); it != o.end()) {
+      ctx_.objectPath = Join(parentPath, name);
+      ctx_.field = "name";
+      // Strictly a string: null, which string fields take as "none", names nothing here.
+      std::string ignored;
+      if (it->is_string())
+        name = it->get<std::string>();
+      else if (it->is_null())
+        ctx_.Error("expected a string, found null");
+      else
+        FieldCodec<std::string>::Read(*it, ignored, ctx_);  // reports what it found
+      ctx_.field.clear();
+      ctx_.objectPath = savedPath;
+    }
     GameObject* go = nullptr;
     if (auto it = o.find("template"); it != o.end()) {
       ctx_.objectPath = Join(parentPath, name);
@@ -242,9 +262,11 @@ class Builder {
         ctx_.objectPath = savedPath;
         return;
       }
-      GameObject* tmpl = Resources::Load(it->get<std::string>());
+      std::string why;
+      GameObject* tmpl = Resources::Load(it->get<std::string>(), &why);
       if (!tmpl) {
-        ctx_.Error("template '" + it->get<std::string>() + "' could not be loaded");
+        ctx_.Error("template '" + it->get<std::string>() + "' could not be loaded" +
+                   (why.empty() ? "" : ": " + why));
         ctx_.objectPath = savedPath;
         return;
       }
@@ -265,6 +287,10 @@ class Builder {
       if (!it->is_array()) {
         ctx_.field = "children";
         ctx_.Error("\"children\" must be an array");
+      } else if (depth >= ContentReader::kMaxObjectDepth && !it->empty()) {
+        // Reading (and later cloning or destroying) recurses once per level: refuse rather than overflow.
+        ctx_.field = "children";
+        ctx_.Error("objects nest deeper than " + std::to_string(ContentReader::kMaxObjectDepth) + " levels");
       } else {
         std::string here = ctx_.objectPath;
         for (auto& child : *it) {
@@ -282,7 +308,7 @@ class Builder {
             at = inner;
             path = Join(here, under.get<std::string>());
           }
-          ReadObject(child, at, path);
+          ReadObject(child, at, path, depth + 1);
         }
       }
     }
@@ -332,13 +358,31 @@ class Builder {
   ReadContext ctx_;
   bool asTemplate_;
   GameObject* stage_ = nullptr;
-  json single_;
   std::unordered_map<std::string, Ref<GameObject>> ids_;
 };
 
-std::string DescribeParseError(const json::parse_error& e) {
-  return std::string(e.what());
-}
+// The DOM builder of the library, but keeping where parsing stopped: its own errors for out-of-range
+// numbers carry no position.
+class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  explicit PositionedDomParser(json& root) : json_sax_dom_parser(root, false) {}
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+    failed = true;
+    // A number that does not fit is reported at its first character; anything else where reading stopped.
+    offset =
+        e.id == 406 && token.size() <= position ? position - token.size() : (position ? position - 1 : 0);
+    std::string what = e.what();
+    if (auto bracket = what.find("] "); what.starts_with("[json.exception") && bracket != std::string::npos)
+      what.erase(0, bracket + 2);
+    if (what.starts_with("parse error"))
+      if (auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+    message = what;
+    return false;
+  }
+  bool failed = false;
+  std::size_t offset = 0;
+  std::string message;
+};
 }  // namespace
 
 ContentLoadResult ContentReader::ReadJson(const json& doc, std::string_view fileName, Transform* parent,
@@ -347,22 +391,33 @@ ContentLoadResult ContentReader::ReadJson(const json& doc, std::string_view file
   return b.Run(doc, parent);
 }
 
+bool ContentReader::ParseJson(std::string_view text, std::string_view fileName, json& doc,
+                              std::string& error) {
+  doc = json();
+  PositionedDomParser parser(doc);
+  if (json::sax_parse(text, &parser) && !parser.failed) return true;
+  doc = json();
+  const std::size_t at = std::min(parser.offset, text.size());
+  std::size_t line = 1, lineStart = 0;
+  for (std::size_t i = 0; i < at; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  error = std::string(fileName) + ": line " + std::to_string(line) + ", column " +
+          std::to_string(at - lineStart + 1) + ": malformed JSON" +
+          (parser.message.empty() ? std::string() : ": " + parser.message);
+  return false;
+}
+
 ContentLoadResult ContentReader::ReadText(std::string_view text, std::string_view fileName, Transform* parent,
                                           bool asTemplate) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
+  json doc;
+  std::string error;
+  if (!ParseJson(text, fileName, doc, error)) {
     ContentLoadResult r;
-    // Re-parse with exceptions only to get the position of the fault for the message.
-    try {
-      json ignored = json::parse(text);
-      (void)ignored;
-    } catch (const json::parse_error& e) {
-      r.errors.push_back(std::string(fileName) + ": malformed JSON: " + DescribeParseError(e));
-    } catch (...) {
-      r.errors.push_back(std::string(fileName) + ": malformed JSON");
-    }
-    if (r.errors.empty()) r.errors.push_back(std::string(fileName) + ": malformed JSON");
-    for (auto& e : r.errors) Log::Error(e);
+    r.errors.push_back(error);
+    Log::Error(error);
     return r;
   }
   return ReadJson(doc, fileName, parent, asTemplate);

@@ -9,6 +9,9 @@
 //    "overrides": [{"path": "Body", "type": "Rigidbody", "mass": 3}], "children": [ ... ]}
 // References name objects of the same file by path from a top-level object ("Level/Exit") or by id
 // ("#door1"). Nothing of a file with an error is kept: every object it made is removed before any hook runs.
+// Limits: objects nest through "children" at most kMaxObjectDepth levels in one file, and templates include
+// templates at most kMaxTemplateNesting deep; a template that includes itself, directly or through others,
+// is an error naming the chain of files.
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
@@ -28,6 +31,9 @@ struct ContentLoadResult {
 
 class ContentReader {
  public:
+  static constexpr int kMaxObjectDepth = 64;
+  static constexpr int kMaxTemplateNesting = 8;
+
   // Reads `text` (named `fileName` in messages). Objects go under `parent` (or the scene root). When
   // `asTemplate` is set they are kept out of the scene and never run hooks; otherwise they are made live
   // in hierarchy order once everything was read.
@@ -35,6 +41,9 @@ class ContentReader {
                                     Transform* parent = nullptr, bool asTemplate = false);
   static ContentLoadResult ReadFile(std::string_view contentPath, Transform* parent = nullptr,
                                     bool asTemplate = false);
+  // Parses content text; on failure `error` reads "<fileName>: line L, column C: malformed JSON: <why>".
+  static bool ParseJson(std::string_view text, std::string_view fileName, nlohmann::json& doc,
+                        std::string& error);
   static ContentLoadResult ReadJson(const nlohmann::json& doc, std::string_view fileName, Transform* parent,
                                     bool asTemplate);
 };

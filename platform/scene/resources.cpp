@@ -1,5 +1,6 @@
 #include "platform/scene/resources.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -25,28 +26,68 @@ bool LoadJson(const std::string& contentPath, json& doc, std::string& error) {
   auto file = ContentRoot::Resolve(contentPath, &error);
   std::string text;
   if (!file || !ReadTextFile(*file, text, error)) return false;
-  doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = contentPath + ": malformed JSON";
-    return false;
-  }
-  return true;
+  return ContentReader::ParseJson(text, contentPath, doc, error);
 }
+
+// Marks `key` as being read for the lifetime of the guard; refuses a key already being read (a cycle) and
+// nesting beyond the limit, with `error` naming the chain.
+class LoadingGuard {
+ public:
+  explicit LoadingGuard(std::string key) : loading_(Cache().loading) {
+    auto it = std::find(loading_.begin(), loading_.end(), key);
+    if (it != loading_.end() || static_cast<int>(loading_.size()) >= ContentReader::kMaxTemplateNesting) {
+      std::string chain;
+      for (auto c = it == loading_.end() ? loading_.begin() : it; c != loading_.end(); ++c)
+        chain += ResourceFile(*c) + " -> ";
+      chain += ResourceFile(key);
+      error_ = it != loading_.end()
+                   ? "a cycle of resources: " + chain
+                   : "resources nest deeper than " + std::to_string(ContentReader::kMaxTemplateNesting) +
+                         " files: " + chain;
+      return;
+    }
+    loading_.push_back(std::move(key));
+    pushed_ = true;
+  }
+  ~LoadingGuard() {
+    if (pushed_) loading_.pop_back();
+  }
+  LoadingGuard(const LoadingGuard&) = delete;
+  LoadingGuard& operator=(const LoadingGuard&) = delete;
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::vector<std::string>& loading_;
+  std::string error_;
+  bool pushed_ = false;
+};
 }  // namespace
 
 ResourceCache::~ResourceCache() = default;
 
-GameObject* Resources::Load(std::string_view path) {
+GameObject* Resources::Load(std::string_view path, std::string* why) {
   auto& cache = Cache();
   std::string key(path);
   if (auto it = cache.templates.find(key); it != cache.templates.end()) {
     if (it->second) return it->second;
   }
-  if (cache.failed.count(key)) return nullptr;
+  if (cache.failed.count(key)) {
+    if (why) *why = cache.failedWhy[key];
+    return nullptr;
+  }
+  LoadingGuard guard(key);
+  if (!guard.Error().empty()) {
+    // Not cached as failed: the outer reads of the chain fail, log it with their place, and are cached.
+    if (why) *why = guard.Error();
+    return nullptr;
+  }
   ContentLoadResult r = ContentReader::ReadFile(ResourceFile(path), nullptr, true);
   if (!r.ok || r.roots.empty()) {
     cache.failed[key] = true;
-    if (r.ok) Log::Error(ResourceFile(path) + ": holds no object");
+    if (r.ok) r.errors.push_back(ResourceFile(path) + ": holds no object");
+    if (r.ok) Log::Error(r.errors.back());
+    if (!r.errors.empty()) cache.failedWhy[key] = r.errors.front();
+    if (why) *why = cache.failedWhy[key];
     return nullptr;
   }
   // A template file holds one root; any further roots become its children.
@@ -69,6 +110,8 @@ Asset* Resources::LoadAssetObject(std::string_view path, ReadContext* outer) {
     return nullptr;
   };
   if (cache.failed.count(key)) return fail("asset '" + key + "' could not be loaded");
+  LoadingGuard guard(key);
+  if (!guard.Error().empty()) return fail(guard.Error());
   std::string file = ResourceFile(path);
   json doc;
   std::string error;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include <memory>
 
@@ -20,8 +21,9 @@ class ReadContext;
 
 class Resources {
  public:
-  // The template's root object (never live), or null with an error in the log.
-  static GameObject* Load(std::string_view path);
+  // The template's root object (never live), or null with an error in the log; `why`, when given, gets the
+  // first error (a template including itself names the chain of files).
+  static GameObject* Load(std::string_view path, std::string* why = nullptr);
   template <class T>
   static T* LoadAsset(std::string_view path) {
     return dynamic_cast<T*>(LoadAssetObject(path, nullptr));
@@ -38,6 +40,9 @@ class ResourceCache : public EngineService {
   std::unordered_map<std::string, GameObject*> templates;
   std::unordered_map<std::string, std::unique_ptr<Asset>> assets;
   std::unordered_map<std::string, bool> failed;
+  std::unordered_map<std::string, std::string> failedWhy;
+  // Resource paths being read right now, outermost first: a path met again is a cycle.
+  std::vector<std::string> loading;
 };
 
 }  // namespace platform

@@ -23,8 +23,12 @@ bool SceneManager::LoadBuildList(const std::string& contentPath) {
     Log::Error(error);
     return false;
   }
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+  nlohmann::json doc;
+  if (!ContentReader::ParseJson(text, contentPath, doc, error)) {
+    Log::Error(error);
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
     Log::Error(contentPath + ": expected {\"scenes\": [\"scenes/Name.json\", ...]}");
     return false;
   }

@@ -1,12 +1,16 @@
 #include "platform/prefs/file_prefs_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 
 #include "platform/core/log.h"
 #include "platform/prefs/prefs_text.h"
@@ -156,14 +160,92 @@ TEST_F(FilePrefsStoreTest, EarlierDamagedCopiesAreNeverOverwritten) {
   EXPECT_EQ(LogLinesMentioning("is damaged"), 2);
 }
 
-TEST_F(FilePrefsStoreTest, AFolderInThePlaceOfTheFileIsSetAside) {
-  fs::create_directory(path);
-  testing::WriteFile(path / "inside", "kept");
-  FilePrefsStore s(path);
-  EXPECT_TRUE(Log::Contains("not a regular file", LogLevel::Error));
-  s.SetInt("currentLevel", 2);
-  EXPECT_EQ(FilePrefsStore(path).GetInt("currentLevel"), 2);
-  EXPECT_EQ(testing::ReadFile(path.string() + ".damaged-1/inside"), "kept");
+struct UnusableCase {
+  const char* name;
+  std::function<fs::path(const fs::path& folder)> make;  // puts the thing in place, returns the store path
+  std::function<bool(const fs::path&)> unchanged;        // true while it is as it was made
+  const char* reason;
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UnusableFileTest : public FilePrefsStoreTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableFileTest,
+    ::testing::Values(
+        UnusableCase{"Folder",
+                     [](const fs::path& f) {
+                       fs::create_directory(f / "prefs.json");
+                       testing::WriteFile(f / "prefs.json" / "inside", "kept");
+                       return f / "prefs.json";
+                     },
+                     [](const fs::path& p) { return testing::ReadFile(p / "inside") == "kept"; },
+                     "not a regular file"},
+        UnusableCase{"Pipe",
+                     [](const fs::path& f) {
+                       ::mkfifo((f / "prefs.json").c_str(), 0600);
+                       return f / "prefs.json";
+                     },
+                     [](const fs::path& p) { return fs::is_fifo(p); }, "not a regular file"},
+        UnusableCase{"Device", [](const fs::path&) { return fs::path("/dev/null"); },
+                     [](const fs::path& p) { return fs::is_character_file(p); }, "not a regular file"},
+        UnusableCase{
+            "LinkToADevice",
+            [](const fs::path& f) {
+              fs::create_symlink("/dev/null", f / "prefs.json");
+              return f / "prefs.json";
+            },
+            [](const fs::path& p) { return fs::is_symlink(p) && fs::is_character_file("/dev/null"); },
+            "not a regular file"},
+        UnusableCase{"LoopOfLinks",
+                     [](const fs::path& f) {
+                       fs::create_symlink("b.json", f / "prefs.json");
+                       fs::create_symlink("prefs.json", f / "b.json");
+                       return f / "prefs.json";
+                     },
+                     [](const fs::path& p) { return fs::is_symlink(p); }, "symbolic links"},
+        UnusableCase{"Unreadable",
+                     [](const fs::path& f) {
+                       testing::WriteFile(f / "prefs.json", kGood);
+                       fs::permissions(f / "prefs.json", fs::perms::none);
+                       return f / "prefs.json";
+                     },
+                     [](const fs::path& p) {
+                       fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+                       return testing::ReadFile(p) == kGood;
+                     },
+                     "Permission denied"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_P(UnusableFileTest, IsAnErrorThatTouchesNothing) {
+  if (std::string(GetParam().name) == "Unreadable" && ::geteuid() == 0) GTEST_SKIP() << "root reads anything";
+  const fs::path at = GetParam().make(folder.Path());
+  // What sits beside it under its name: set-aside copies, lock and temporary files would show here.
+  auto beside = [&] {
+    std::set<fs::path> found;
+    for (const auto& e : fs::directory_iterator(at.parent_path()))
+      if (e.path().filename().string().starts_with(at.filename().string())) found.insert(e.path());
+    return found;
+  };
+  const std::set<fs::path> before = beside();
+  {
+    FilePrefsStore s(at);
+    EXPECT_NE(s.OpenError().find(GetParam().reason), std::string::npos) << s.OpenError();
+    EXPECT_TRUE(Log::Contains(at.string(), LogLevel::Error)) << AllLog();
+    ::testing::internal::CaptureStderr();
+    s.SetInt("Money", 5);
+    EXPECT_EQ(s.GetInt("Money"), 5) << "the game goes on with the values in memory";
+    EXPECT_FALSE(s.Save());
+    EXPECT_NE(s.SaveError().find(GetParam().reason), std::string::npos) << s.SaveError();
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Cannot save preferences"), std::string::npos);
+    ::testing::internal::CaptureStderr();
+  }
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(beside(), before) << "nothing renamed aside, no lock or temporary file beside it";
+  EXPECT_TRUE(GetParam().unchanged(at));
 }
 
 TEST_F(FilePrefsStoreTest, ADamagedFileThatCannotBeMovedIsNeverSavedOver) {
@@ -199,6 +281,63 @@ TEST_F(FilePrefsStoreTest, SaveFailuresAreReportedOnceAndRetried) {
   EXPECT_TRUE(s.Save());
   EXPECT_FALSE(s.HasUnsavedChanges());
   EXPECT_EQ(FilePrefsStore(blocked).GetInt("currentLevel"), 2);
+}
+
+TEST_F(FilePrefsStoreTest, AFailedSaveIsReportedOnStderrAndTriedAgainUpToTheEnd) {
+  testing::WriteFile(folder / "blocker", "a file where a folder should be");
+  const fs::path blocked = folder / "blocker" / "prefs.json";
+  {
+    FilePrefsStore s(blocked);
+    ::testing::internal::CaptureStderr();
+    s.SetInt("currentLevel", 1);
+    s.SetInt("currentLevel", 2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Cannot save preferences to " + blocked.string()), std::string::npos) << err;
+    EXPECT_EQ(err.find("Cannot save", err.find("Cannot save") + 1), std::string::npos) << "once: " << err;
+    EXPECT_NE(s.SaveError().find("not a folder"), std::string::npos) << s.SaveError();
+
+    fs::remove(folder / "blocker");  // room again: the save at the end gets through
+    ::testing::internal::CaptureStderr();
+  }
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Saved preferences"), std::string::npos);
+  EXPECT_EQ(FilePrefsStore(blocked).GetInt("currentLevel"), 2);
+
+  testing::WriteFile(folder / "blocker2", "");
+  const fs::path never = folder / "blocker2" / "prefs.json";
+  ::testing::internal::CaptureStderr();
+  {
+    FilePrefsStore s(never);
+    s.SetInt("Money", 7);
+    EXPECT_FALSE(s.SaveError().empty());
+  }
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("at exit"), std::string::npos);
+}
+
+TEST_F(FilePrefsStoreTest, SavesGoThroughLinksAndKeepTheMode) {
+  fs::create_directory(folder / "real");
+  const fs::path target = folder / "real" / "target.json";
+  testing::WriteFile(target, kGood);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("real/target.json", folder / "middle.json");  // relative, and a chain of two
+  fs::create_symlink(folder / "middle.json", path);
+  {
+    FilePrefsStore s(path);
+    EXPECT_EQ(s.GetInt("Money"), 5);
+    s.SetInt("Money", 6);
+  }
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_TRUE(fs::is_symlink(folder / "middle.json"));
+  EXPECT_EQ(FilePrefsStore(target).GetInt("Money"), 6);
+  EXPECT_EQ(fs::status(target).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A link to a file not made yet: the first save makes the file it names.
+  const fs::path dangling = folder / "dangling.json";
+  fs::create_symlink("real/later.json", dangling);
+  FilePrefsStore(dangling).SetInt("Tutor", 1);
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(FilePrefsStore(folder / "real" / "later.json").GetInt("Tutor"), 1);
+  EXPECT_TRUE(Log::Lines().empty()) << AllLog();
 }
 
 TEST_F(FilePrefsStoreTest, TemporaryFilesLeftByACrashAreRemoved) {

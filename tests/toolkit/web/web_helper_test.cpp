@@ -95,6 +95,15 @@ TEST_F(WebHelperTest, SendsTheBodyRawWithJsonHeadersAndTheAuthorizationWhenGiven
   EXPECT_EQ(server.Requests()[1].find("Authorization"), std::string::npos);
 }
 
+TEST_F(WebHelperTest, ARequestTheClientRefusesFailsFromALaterFrameWithNoBody) {
+  Start("file:///etc/passwd");
+  EXPECT_FALSE(Answered());
+  ctx.Step();
+  ctx.Step();
+  EXPECT_TRUE(ok.empty());
+  EXPECT_EQ(failed, std::vector<std::string>{""});
+}
+
 TEST_F(WebHelperTest, AServerThatNeverAnswersFailsOnceAtTheTimeOut) {
   LoopbackServer silent([](const std::string&) { return std::string(); });
   Start(silent.Url("/wait"), {.timeoutSeconds = 0.3f});

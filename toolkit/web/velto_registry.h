@@ -27,7 +27,8 @@ class VeltoRegistry {
   };
 
   // Runs on a temporary host that survives scene loads and is destroyed before either callback runs; both
-  // callbacks receive the reply's body (empty when there was none).
+  // callbacks receive the reply's body (empty when there was none). With no running engine there is no later
+  // frame: onFail runs at once.
   static void Auth(const std::string& registryUrl, const std::string& login, const std::string& password,
                    WebHelper::OnText onSuccess, WebHelper::OnText onFail, WebRequestOptions options = {});
   // The same with the whole reply (status, body, the reason when there was none), for tools that tell a

@@ -19,6 +19,9 @@
 #if TETHER_HAS_PLATFORM_CAMERA
 #include "platform/camera/camera_types.h"
 #endif
+#if TETHER_HAS_TOOLKIT_VALUES
+#include "toolkit/values/values_types.h"
+#endif
 #if TETHER_HAS_TOOLKIT_TIMING
 #include "toolkit/timing/timing_types.h"
 #endif
@@ -76,6 +79,9 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_PLATFORM_CAMERA
   platform::RegisterCameraTypes();
+#endif
+#if TETHER_HAS_TOOLKIT_VALUES
+  toolkit::values::RegisterTypes();
 #endif
 #if TETHER_HAS_TOOLKIT_TIMING
   toolkit::timing::RegisterTypes();

@@ -3,6 +3,10 @@ TETHER_PACKAGES=(cmake ninja-build g++ pkg-config ccache googletest libgtest-dev
   libbullet-dev librecast-dev libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev libgl-dev libegl-dev libgl1-mesa-dri
   libstb-dev fonts-dejavu-core libcurl4-openssl-dev xvfb xauth)
 TETHER_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The https test server of the HTTP client's tests.
+TETHER_PACKAGES+=(openssl)
+# The package registry of the registry-login tests (tools/registry-server.sh), installed when it runs.
+TETHER_REGISTRY_PACKAGES=(nodejs npm)
 
 tether_missing_packages() {
   local missing=()

@@ -18,6 +18,7 @@ Engine::Engine(EngineSettings settings) : settings_(settings), previous_(g_curre
 }
 
 Engine::~Engine() {
+  shuttingDown_ = true;
   // Every destruction hook runs before anything is freed, survivors and templates included.
   std::vector<GameObject*> roots;
   for (Transform* t : roots_) roots.push_back(&t->gameObject());

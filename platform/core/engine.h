@@ -33,6 +33,9 @@ class Engine {
   static Engine* TryGet();
 
   BuildFlavour Flavour() const { return settings_.flavour; }
+  // True from the start of the destructor: code that would call back into game objects (a routine's
+  // cleanup, a pending request) must not, since they are being freed.
+  bool IsShuttingDown() const { return shuttingDown_; }
   TimeState& TimeData() { return time_; }
 
   // Runs one frame of `deltaSeconds` real time.
@@ -143,6 +146,7 @@ class Engine {
   void RemoveRoot(Transform* t);
 
   EngineSettings settings_;
+  bool shuttingDown_ = false;
   TimeState time_;
   Engine* previous_ = nullptr;
 

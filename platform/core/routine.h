@@ -31,6 +31,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/async_operation.h"
 #include "platform/core/engine_service.h"
 #include "platform/core/object.h"
 
@@ -39,13 +40,6 @@ namespace platform {
 class Component;
 class Engine;
 class Routine;
-
-// Something that finishes on a later frame (a web request, an outside SDK call); polled once per frame.
-class AsyncOperation {
- public:
-  virtual ~AsyncOperation() = default;
-  virtual bool IsDone() const = 0;
-};
 
 struct NextFrame {};
 struct WaitSeconds {

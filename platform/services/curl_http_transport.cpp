@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/services/http.h"
+#include "platform/services/http_redirect.h"
 
 namespace platform {
 
@@ -19,6 +21,9 @@ constexpr const char* kProtocols = "http,https";
 
 struct Transfer {
   std::shared_ptr<HttpOperation> op;
+  HttpRequest current;  // the operation's request, or where its redirects led
+  int redirects = 0;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string response;
@@ -69,7 +74,7 @@ struct CurlHttpTransport::Impl {
 
   // Sets everything on the easy handle; the reason when something could not be set.
   std::string Configure(Transfer& t) {
-    const HttpRequest& r = t.op->Request();
+    const HttpRequest& r = t.current;
     CURL* e = t.easy;
     bool ok = true;
     auto set = [&](CURLoption option, auto value) {
@@ -85,9 +90,12 @@ struct CurlHttpTransport::Impl {
 
     set(CURLOPT_URL, r.url.c_str());
     set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, static_cast<long>(std::max(settings.maxRedirects, 0)));
-    set(CURLOPT_TIMEOUT_MS, Millis(r.timeoutSeconds));
+    set(CURLOPT_FOLLOWLOCATION, 0L);
+    set(CURLOPT_TIMEOUT_MS, RemainingMillis(t));
+    if (settings.minSpeedSeconds > 0 && settings.minSpeedBytesPerSecond > 0) {
+      set(CURLOPT_LOW_SPEED_LIMIT, settings.minSpeedBytesPerSecond);
+      set(CURLOPT_LOW_SPEED_TIME, std::max(1L, (Millis(settings.minSpeedSeconds) + 999) / 1000));
+    }
     set(CURLOPT_CONNECTTIMEOUT_MS, Millis(settings.connectTimeoutSeconds));
     set(CURLOPT_ERRORBUFFER, t.error);
     set(CURLOPT_WRITEFUNCTION, &WriteBody);
@@ -128,6 +136,33 @@ struct CurlHttpTransport::Impl {
   void Release(Transfer& t) {
     if (t.easy) curl_multi_remove_handle(multi, t.easy);
   }
+
+  // What is left of the request's time-out after the redirects so far; 0 when it has none.
+  static long RemainingMillis(const Transfer& t) {
+    const long total = Millis(t.current.timeoutSeconds);
+    if (total == 0) return 0;
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t.started);
+    return std::max(1L, total - static_cast<long>(spent.count()));
+  }
+
+  // Sends the next request of a redirect on the same handle; the reason when it cannot.
+  std::string Restart(Transfer& t, HttpRequest next) {
+    Release(t);
+    curl_easy_reset(t.easy);
+    curl_slist_free_all(t.headers);
+    t.headers = nullptr;
+    t.response.clear();
+    t.tooLarge = false;
+    t.error[0] = '\0';
+    t.current = std::move(next);
+    ++t.redirects;
+    std::string error = Http::CheckRequest(t.current);
+    if (error.empty()) error = Configure(t);
+    if (error.empty() && curl_multi_add_handle(multi, t.easy) != CURLM_OK)
+      error = "the HTTP client could not queue the request";
+    return error;
+  }
 };
 
 namespace {
@@ -157,6 +192,7 @@ void CurlHttpTransport::Start(std::shared_ptr<HttpOperation> operation) {
   if (!operation || operation->IsDone()) return;
   auto t = std::make_unique<Transfer>();
   t->op = std::move(operation);
+  t->current = t->op->Request();
   t->limit = impl_->settings.maxResponseBytes;
   t->easy = impl_->multi ? curl_easy_init() : nullptr;
   std::string error = t->easy ? impl_->Configure(*t) : "the HTTP client could not start";
@@ -210,14 +246,32 @@ void CurlHttpTransport::Poll() {
   }
 
   for (auto& [t, result] : finished) {
-    const HttpRequest& r = t->op->Request();
+    const HttpRequest& r = t->current;
+    std::string error;
     if (result == CURLE_OK) {
       long status = 0;
       curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-      t->op->FinishWithReply(static_cast<int>(status), std::move(t->response));
+      char* location = nullptr;
+      curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
+      RedirectPlan plan = PlanRedirect(r, static_cast<int>(status), location ? location : "", t->redirects,
+                                       std::max(impl_->settings.maxRedirects, 0));
+      if (plan.action == RedirectPlan::Action::Deliver) {
+        t->op->FinishWithReply(static_cast<int>(status), std::move(t->response));
+        continue;
+      }
+      if (plan.action == RedirectPlan::Action::Follow) {
+        error = impl_->Restart(*t, std::move(plan.next));
+        if (error.empty()) {
+          transfers.push_back(std::move(t));
+          continue;
+        }
+      } else {
+        error = std::move(plan.error);
+      }
+      Log::Warning("HTTP: " + r.method + " " + Http::RedactUrl(t->op->Request().url) + " failed: " + error);
+      t->op->FailWithoutReply(std::move(error));
       continue;
     }
-    std::string error;
     if (t->tooLarge)
       error = "reply larger than " + std::to_string(t->limit) + " bytes";
     else if (mc != CURLM_OK)

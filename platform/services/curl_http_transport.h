@@ -1,6 +1,7 @@
 #pragma once
 // HTTP over libcurl's multi interface: transfers advance without blocking, one Poll() per frame. Speaks
-// http and https only, also across redirects, and always verifies TLS peers.
+// http and https only, also across redirects, and always verifies TLS peers. Redirects are followed here,
+// not by curl, by the rules of PlanRedirect (no caller headers to another origin, no https -> http).
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -15,6 +16,10 @@ struct CurlHttpSettings {
   float connectTimeoutSeconds = 15;
   bool useSystemProxy = true;  // false: connect directly, ignoring http_proxy and friends
   std::string caBundlePath{};  // empty: the system's certificate store
+  // A transfer slower than this many bytes a second for minSpeedSeconds in a row is ended ("too slow"), so a
+  // stalled server cannot hold a request with no time-out forever. 0 seconds: no such limit.
+  long minSpeedBytesPerSecond = 1;
+  float minSpeedSeconds = 30;
 };
 
 class CurlHttpTransport : public HttpTransport {

@@ -65,9 +65,9 @@ std::string Lower(std::string_view s) {
 struct UrlHandle {
   CURLU* h = curl_url();
   ~UrlHandle() { curl_url_cleanup(h); }
-  std::string Get(CURLUPart part) const {
+  std::string Get(CURLUPart part, unsigned int flags = 0) const {
     char* value = nullptr;
-    if (curl_url_get(h, part, &value, 0) != CURLUE_OK || !value) return {};
+    if (curl_url_get(h, part, &value, flags) != CURLUE_OK || !value) return {};
     std::string out(value);
     curl_free(value);
     return out;
@@ -135,6 +135,40 @@ std::string Http::RedactUrl(std::string_view url) {
   std::string path = handle.Get(CURLUPART_PATH);
   out += path.empty() ? "/" : path;
   return out;
+}
+
+std::string Http::Origin(std::string_view url) {
+  UrlHandle handle;
+  std::string error;
+  if (!Parse(url, handle, error)) return {};
+  const std::string host = Lower(handle.Get(CURLUPART_HOST));
+  if (host.empty()) return {};
+  return Lower(handle.Get(CURLUPART_SCHEME)) + "://" + host + ":" +
+         handle.Get(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+}
+
+bool Http::IsLoopback(std::string_view url) {
+  UrlHandle handle;
+  std::string error;
+  if (!Parse(url, handle, error)) return false;
+  const std::string host = Lower(handle.Get(CURLUPART_HOST));
+  if (host == "localhost" || host == "[::1]") return true;
+  // 127.a.b.c: curl's parser writes other spellings of an IPv4 address (127.1, hex) in this form.
+  if (host.rfind("127.", 0) != 0) return false;
+  int parts = 0;
+  size_t at = 0;
+  while (at <= host.size()) {
+    size_t end = host.find('.', at);
+    if (end == std::string::npos) end = host.size();
+    const std::string_view part = std::string_view(host).substr(at, end - at);
+    if (part.empty() || part.size() > 3 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::stoi(std::string(part)) > 255)
+      return false;
+    ++parts;
+    at = end + 1;
+  }
+  return parts == 4;
 }
 
 std::shared_ptr<HttpOperation> Http::Send(HttpRequest request) {

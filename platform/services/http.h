@@ -35,6 +35,11 @@ class Http {
   static std::string CheckRequest(const HttpRequest& request);
   // The URL fit for a log: scheme, host, port and path; no credentials, query or fragment.
   static std::string RedactUrl(std::string_view url);
+  // "scheme://host:port" in lower case with the scheme's default port filled in; empty when `url` cannot
+  // be read. Two URLs of one origin may share credentials; of two origins, never.
+  static std::string Origin(std::string_view url);
+  // True when `url` names this machine by a loopback address: "localhost", 127.0.0.0/8 or ::1.
+  static bool IsLoopback(std::string_view url);
 };
 
 }  // namespace platform

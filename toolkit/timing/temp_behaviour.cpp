@@ -8,6 +8,12 @@ TempBehaviour* TempBehaviour::Create(const std::string& name) {
   return platform::GameObject::Create(name)->AddComponent<TempBehaviour>();
 }
 
+TempBehaviour* TempBehaviour::CreatePersistent(const std::string& name) {
+  TempBehaviour* host = Create(name);
+  platform::DontDestroyOnLoad(&host->gameObject());
+  return host;
+}
+
 void TempBehaviour::Destroy() {
   platform::Engine::Get().Destroy(&gameObject());
 }

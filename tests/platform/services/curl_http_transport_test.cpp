@@ -10,6 +10,7 @@
 #include "platform/services/http.h"
 #include "platform/services/http_service.h"
 #include "tests/platform/services/loopback_server.h"
+#include "tests/platform/services/tls_loopback_server.h"
 #include "tests/support/engine_fixture.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ namespace {
 
 using testing::HttpReply;
 using testing::LoopbackServer;
+using testing::TlsLoopbackServer;
 
 // Real transfers, on 127.0.0.1 only. Frames are stepped until the request is done, bounded in time.
 class CurlHttpTransportTest : public ::testing::Test {
@@ -97,7 +99,7 @@ TEST_F(CurlHttpTransportTest, FollowsHttpRedirectsButNeverToOtherSchemes) {
   ASSERT_TRUE(RunUntilDone(*escape));
   EXPECT_TRUE(escape->IsNetworkError()) << escape->StatusCode();
   EXPECT_TRUE(escape->Body().empty());
-  EXPECT_NE(escape->Error().find("\"file\" not supported or disabled"), std::string::npos) << escape->Error();
+  EXPECT_NE(escape->Error().find("only http:// and https://"), std::string::npos) << escape->Error();
   EXPECT_TRUE(Log::Contains("failed", LogLevel::Warning));
 }
 
@@ -153,6 +155,106 @@ TEST_F(CurlHttpTransportTest, RepliesBeyondTheSizeLimitFail) {
   ASSERT_TRUE(RunUntilDone(*op));
   EXPECT_TRUE(op->IsNetworkError());
   EXPECT_NE(op->Error().find("larger than 1024 bytes"), std::string::npos) << op->Error();
+}
+
+bool HasHeader(const std::string& request, const std::string& line) {
+  return request.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+TEST_F(CurlHttpTransportTest, CallerHeadersStayBehindOnARedirectToAnotherHost) {
+  LoopbackServer other([](const std::string&) { return HttpReply(200, "OK", "elsewhere"); });
+  const std::string elsewhere = "http://localhost:" + std::to_string(other.Port()) + "/landing";
+  LoopbackServer first([&](const std::string& request) {
+    if (request.rfind("PUT /same ", 0) == 0) return HttpReply(307, "Temporary", "", "Location: /here\r\n");
+    if (request.rfind("PUT /here ", 0) == 0)
+      return HttpReply(307, "Temporary", "", "Location: " + elsewhere + "\r\n");
+    return HttpReply(404, "Not Found", "");
+  });
+  const std::string body = R"({"name":"ann"})";
+  auto op = Http::Send(HttpRequest{.method = "PUT", .url = first.Url("/same"), .body = body}
+                           .Header("Authorization", "Basic YW5uOmh1bnRlcjI=")
+                           .Header("X-Api-Key", "k7pq2vrz5ty8")
+                           .Header("Accept", "application/json")
+                           .Header("Content-Type", "application/json"));
+  ASSERT_TRUE(RunUntilDone(*op));
+  EXPECT_EQ(op->StatusCode(), 200) << op->Error();
+  EXPECT_EQ(op->Body(), "elsewhere");
+
+  // Within the origin everything goes along.
+  ASSERT_EQ(first.Requests().size(), 2u);
+  const std::string same = first.Requests()[1];
+  EXPECT_TRUE(HasHeader(same, "Authorization: Basic YW5uOmh1bnRlcjI=")) << same;
+  EXPECT_TRUE(HasHeader(same, "X-Api-Key: k7pq2vrz5ty8")) << same;
+
+  // To another host: the method and body of a 307, the content headers, and no credentials.
+  ASSERT_EQ(other.Requests().size(), 1u);
+  const std::string seen = other.Requests()[0];
+  EXPECT_EQ(seen.rfind("PUT /landing HTTP/1.1\r\n", 0), 0u) << seen;
+  EXPECT_EQ(seen.find("Authorization"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("X-Api-Key"), std::string::npos) << seen;
+  EXPECT_TRUE(HasHeader(seen, "Accept: application/json")) << seen;
+  EXPECT_TRUE(HasHeader(seen, "Content-Type: application/json")) << seen;
+  EXPECT_EQ(seen.substr(seen.size() - body.size()), body);
+}
+
+TEST_F(CurlHttpTransportTest, RedirectPoliciesCanKeepARequestOnItsOrigin) {
+  LoopbackServer other([](const std::string&) { return HttpReply(200, "OK", "elsewhere"); });
+  LoopbackServer first([&](const std::string& request) {
+    if (request.rfind("GET /away ", 0) == 0)
+      return HttpReply(302, "Found", "moved", "Location: " + other.Url("/x") + "\r\n");
+    if (request.rfind("GET /near ", 0) == 0) return HttpReply(302, "Found", "", "Location: /end\r\n");
+    return HttpReply(200, "OK", "end");
+  });
+  auto away = Http::Send({.url = first.Url("/away"), .redirects = HttpRedirects::SameOriginOnly});
+  auto near = Http::Send({.url = first.Url("/near"), .redirects = HttpRedirects::SameOriginOnly});
+  auto never = Http::Send({.url = first.Url("/near"), .redirects = HttpRedirects::Never});
+  ASSERT_TRUE(RunUntilDone(*away));
+  ASSERT_TRUE(RunUntilDone(*near));
+  ASSERT_TRUE(RunUntilDone(*never));
+  EXPECT_EQ(away->StatusCode(), 302);
+  EXPECT_EQ(away->Body(), "moved");
+  EXPECT_TRUE(other.Requests().empty());
+  EXPECT_EQ(near->Body(), "end");
+  EXPECT_EQ(never->StatusCode(), 302);
+}
+
+TEST_F(CurlHttpTransportTest, ARedirectFromHttpsToHttpIsRefused) {
+  TlsLoopbackServer tls;
+  if (!tls.Available()) GTEST_SKIP() << tls.Problem();
+  LoopbackServer plain([](const std::string&) { return HttpReply(200, "OK", "downgraded"); });
+  tls.Serve("moved", "HTTP/1.0 302 Found\r\nLocation: " + plain.Url("/in-the-clear") +
+                         "\r\nContent-Length: 0\r\n\r\n");
+  tls.Serve("hello", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+  Http::SetTransport(std::make_shared<CurlHttpTransport>(
+      CurlHttpSettings{.useSystemProxy = false, .caBundlePath = tls.CaFile()}));
+
+  auto hello = Http::Send({.url = tls.Url("hello")});
+  ASSERT_TRUE(RunUntilDone(*hello));
+  ASSERT_EQ(hello->StatusCode(), 200) << hello->Error();  // the server itself is trusted
+
+  auto moved =
+      Http::Send(HttpRequest{.url = tls.Url("moved")}.Header("Authorization", "Bearer s3cr3t-t0ken"));
+  ASSERT_TRUE(RunUntilDone(*moved));
+  EXPECT_TRUE(moved->IsNetworkError());
+  EXPECT_NE(moved->Error().find("refused a redirect from https to http"), std::string::npos)
+      << moved->Error();
+  EXPECT_TRUE(plain.Requests().empty());
+  ExpectNotLogged("s3cr3t-t0ken");
+}
+
+TEST_F(CurlHttpTransportTest, AStalledTransferEndsBelowTheMinimumSpeed) {
+  Http::SetTransport(std::make_shared<CurlHttpTransport>(
+      CurlHttpSettings{.useSystemProxy = false, .minSpeedBytesPerSecond = 100, .minSpeedSeconds = 1}));
+  // Headers and a first part of the body, then nothing.
+  LoopbackServer stalled(
+      [](const std::string&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n") + std::string(10, 'x');
+      },
+      /*holdOpenAfterReply=*/true);
+  auto op = Http::Send({.url = stalled.Url("/slow"), .timeoutSeconds = 0});
+  ASSERT_TRUE(RunUntilDone(*op));
+  EXPECT_TRUE(op->IsNetworkError());
+  EXPECT_NE(op->Error().find("too slow"), std::string::npos) << op->Error();
 }
 
 }  // namespace

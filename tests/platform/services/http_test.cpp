@@ -225,5 +225,29 @@ TEST(HttpNoEngineTest, SendWithoutAnEngineFailsAtOnce) {
   Http::SetTransport(previous);
 }
 
+TEST(HttpUrlTest, OriginsAndLoopbackAddresses) {
+  struct Case {
+    const char* url;
+    const char* origin;
+    bool loopback;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:4873/-/user", "http://127.0.0.1:4873", true},
+      {"HTTP://LocalHost/x", "http://localhost:80", true},
+      {"https://[::1]/", "https://[::1]:443", true},
+      {"http://127.255.0.9/", "http://127.255.0.9:80", true},
+      {"http://ann:pw@127.0.0.1/", "http://127.0.0.1:80", true},
+      {"https://registry.example/", "https://registry.example:443", false},
+      {"http://127.0.0.1.example/", "http://127.0.0.1.example:80", false},
+      {"http://localhost.example/", "http://localhost.example:80", false},
+      {"http://10.0.0.1/", "http://10.0.0.1:80", false},
+      {"not a url", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Http::Origin(c.url), c.origin) << c.url;
+    EXPECT_EQ(Http::IsLoopback(c.url), c.loopback) << c.url;
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 (never any other address) for tests of the real transport. It serves
 // connections one at a time on a thread, answers each with what the responder returns (an empty answer:
-// hold the connection open without replying) and gives up after a few seconds whatever happens.
+// hold the connection open without replying; with `holdOpenAfterReply`, the answer is sent and the
+// connection then held, a stalled transfer) and gives up after a few seconds whatever happens.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -23,7 +24,8 @@ class LoopbackServer {
  public:
   using Responder = std::function<std::string(const std::string& request)>;
 
-  explicit LoopbackServer(Responder responder) : responder_(std::move(responder)) {
+  explicit LoopbackServer(Responder responder, bool holdOpenAfterReply = false)
+      : responder_(std::move(responder)), holdOpenAfterReply_(holdOpenAfterReply) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -101,22 +103,22 @@ class LoopbackServer {
       requests_.push_back(request);
     }
     std::string reply = responder_(request);
-    if (reply.empty()) {
-      // No answer: wait until the client gives up (or the server stops).
-      while (!Expired()) {
-        pollfd p{client, POLLIN, 0};
-        if (::poll(&p, 1, 20) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0) return;
-      }
-      return;
-    }
     for (size_t sent = 0; sent < reply.size();) {
       ssize_t n = ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) return;
       sent += static_cast<size_t>(n);
     }
+    if (reply.empty() || holdOpenAfterReply_) {
+      // Wait until the client gives up (or the server stops).
+      while (!Expired()) {
+        pollfd p{client, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0) return;
+      }
+    }
   }
 
   Responder responder_;
+  bool holdOpenAfterReply_ = false;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/routine.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scene_test_context.h"
 #include "toolkit/timing/game_object_extensions.h"
 #include "toolkit/timing/temp_behaviour.h"
 
@@ -112,6 +114,40 @@ TEST_F(Hierarchy, TempBehaviourHostsItselfOnANewObjectAndRemovesIt) {
   EXPECT_TRUE(host);
   f.Step();
   EXPECT_FALSE(host);
+}
+
+}  // namespace
+}  // namespace toolkit::timing
+
+namespace toolkit::timing {
+namespace {
+
+// A routine on a persistent host goes on across a scene load; one on a plain host ends with the scene.
+platform::Routine CountFrames(int& frames) {
+  for (;;) {
+    ++frames;
+    co_await platform::NextFrame{};
+  }
+}
+
+TEST(TempBehaviourTest, APersistentHostAndItsRoutinesSurviveSceneLoads) {
+  tether::testing::SceneTestContext ctx;
+  platform::Ref<TempBehaviour> plain(TempBehaviour::Create("Plain"));
+  platform::Ref<TempBehaviour> kept(TempBehaviour::CreatePersistent("Login"));
+  int plainFrames = 0;
+  int keptFrames = 0;
+  platform::Routines::Start(*plain, CountFrames(plainFrames));
+  platform::Routines::Start(*kept, CountFrames(keptFrames));
+  ctx.Step(2);
+  ASSERT_TRUE(ctx.LoadScene(R"({"objects": [{"name": "Next"}]})"));
+  ctx.Step(3);
+  EXPECT_FALSE(plain);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(plainFrames, 3);
+  EXPECT_EQ(keptFrames, 6);
+  kept->Destroy();
+  ctx.Step();
+  EXPECT_FALSE(kept);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/services/async_operation.h"
+#include "platform/core/async_operation.h"
 
 namespace platform {
 

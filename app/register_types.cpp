@@ -40,6 +40,9 @@
 #if TETHER_HAS_GAME_DESTRUCTIBLES_BARRELS
 #include "game/destructibles/barrels/barrels_types.h"
 #endif
+#if TETHER_HAS_GAME_ENEMIES
+#include "game/enemies/enemies_types.h"
+#endif
 
 namespace tether::app {
 
@@ -82,6 +85,9 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_GAME_DESTRUCTIBLES_BARRELS
   game::destructibles::RegisterBarrelTypes();
+#endif
+#if TETHER_HAS_GAME_ENEMIES
+  game::enemies::RegisterTypes();
 #endif
 }
 

@@ -4,10 +4,17 @@ ten jointed limbs (torso, head, upper arms, forearms, thighs, shins), each bone'
 hands whose fingers follow the claw wave. Run from the repository root:
     tools/make_character_rig.py
 It writes content/resources/Characters/EnemyRig.json and PlayerRig.json (the same bones, other materials
-and layers) and content/resources/Enemies/Enemy.json, the standing enemy built on the rig. The player's rig
-holds engine components only, so the Player template loads without the enemies module; a level that has it
-adds the controller beside the rig (PLAYER_RAGDOLL below) and points PlayerController.ragDollController at
-it."""
+and layers) and content/resources/Enemies/Enemy.json, the standing enemy built on the rig.
+
+A level gives the player the rig as a child of its model, hides the capsule body and points the controller
+at the rig's ragdoll:
+    {"template": "Player", "name": "Player",
+     "overrides": [{"type": "PlayerController", "ragDollController": "Player/Body/Model/Rig"},
+                   {"path": "Body/Model/Torso", "type": "MeshRenderer", "enabled": false},
+                   {"path": "Body/Model/Visor", "type": "MeshRenderer", "enabled": false}],
+     "children": [{"under": "Body/Model", "template": "Characters/PlayerRig", "name": "Rig"}]}
+The Player template itself keeps its capsule: any body added to the sandbox changes how its shipped demo
+replay plays out."""
 import json
 import os
 import re
@@ -107,10 +114,7 @@ def rig(name, body, skin, accent, claw, layer, switch_hips, enemy):
         objects["Shin" + side]["children"].append(
             mesh("Foot", "Cube", [0, -0.425, 0.05], [0.11, 0.07, 0.22], accent))
         objects["Forearm" + side]["children"].append(hand(side, skin, claw, enemy))
-    root = {"name": name, "layer": layer, "children": [objects["Hips"]]}
-    if enemy:
-        root["components"] = [ragdoll(name, switch_hips)]
-    return root
+    return {"name": name, "layer": layer, "components": [ragdoll(name, switch_hips)], "children": [objects["Hips"]]}
 
 
 def ragdoll(rig_path, switch_hips):
@@ -138,10 +142,6 @@ write("content/resources/Characters/EnemyRig.json",
       {"comment": "Written by tools/make_character_rig.py.", "objects": [enemy_rig]})
 write("content/resources/Characters/PlayerRig.json",
       {"comment": "Written by tools/make_character_rig.py.", "objects": [player_rig]})
-
-# What a level puts under the Player copy: {"under": "Body/Model", ...} plus the override
-# {"type": "PlayerController", "ragDollController": "<player>/Body/Model/Ragdoll"}.
-PLAYER_RAGDOLL = {"name": "Ragdoll", "components": [ragdoll("Player/Body/Model/Rig", True)]}
 
 enemy = {
     "name": "Enemy", "id": "enemy", "layer": 0,

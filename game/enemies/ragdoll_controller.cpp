@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
-#include <vector>
 
 #include "game/capture/collider_listener.h"
 #include "game/enemies/slow_motion.h"

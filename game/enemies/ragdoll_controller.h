@@ -5,8 +5,8 @@
 // relay set, a hard hit (impulse at or above minRagDollForceToSomeEffect) on an object whose name contains
 // "wall" in any letter case raises globalColliderHit and asks for a slow motion.
 //
-// The limbs are the character joints below the controller (or, when there are none, below the hips body):
-// they are gathered from the hierarchy at creation (GetRagDollParts). The ragdoll starts off. Enemies switch
+// The limbs are the character joints below the controller; when the content lists none, they are gathered
+// from the hierarchy at creation (GetRagDollParts). The ragdoll starts off. Enemies switch
 // it on when they die or are thrown; the player on at death and off at revival. The hips collider is never
 // switched by the state.
 #include <vector>

@@ -8,6 +8,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/renderer.h"
 #include "tests/game/enemies/enemies_test_support.h"
 
 namespace {
@@ -18,14 +19,15 @@ using namespace tether::testing::enemies;
 TEST(PlayerRagdollTest, DeathDropsThePlayerAsARagdollAndRevivalStandsItUp) {
   EnemyScene scene(std::string(kGameManagerJson) + "," + kManagerJson + "," + kFloorJson + R"(,
       {"template": "Player", "name": "Player", "overrides": [
-         {"type": "PlayerController", "ragDollController": "Player/Body/Model/Ragdoll"}],
-       "children": [{"under": "Body/Model", "name": "Ragdoll", "components": [
-         {"type": "RagdollController", "hipsRb": "Player/Body/Model/Rig/Hips",
-          "hipsCollider": "Player/Body/Model/Rig/Hips", "switchHipsCollider": true}]}]})");
+         {"type": "PlayerController", "ragDollController": "Player/Body/Model/Rig"},
+         {"path": "Body/Model/Torso", "type": "MeshRenderer", "enabled": false},
+         {"path": "Body/Model/Visor", "type": "MeshRenderer", "enabled": false}],
+       "children": [{"under": "Body/Model", "template": "Characters/PlayerRig", "name": "Rig"}]})");
   ASSERT_TRUE(scene.loaded);
   scene.ctx.Step(5);
   auto* player = scene.ctx.Find("Player")->GetComponent<game::player::PlayerController>();
-  auto* rig = scene.ctx.Find("Player/Body/Model/Ragdoll")->GetComponent<RagdollController>();
+  auto* rig = scene.ctx.Find("Player/Body/Model/Rig")->GetComponent<RagdollController>();
+  EXPECT_FALSE(scene.ctx.Find("Player/Body/Model/Torso")->GetComponent<platform::Renderer>()->Enabled());
   ASSERT_EQ(rig->ragDollParts.size(), 10u);
   // Alive: no rig collider is in the character's way.
   EXPECT_FALSE(rig->hipsCollider->Enabled());

@@ -42,6 +42,10 @@
 #endif
 #if TETHER_HAS_GAME_ENEMIES
 #include "game/enemies/enemies_types.h"
+#include "game/enemies/vision_types.h"
+#endif
+#if TETHER_HAS_GAME_ECONOMY
+#include "game/economy/economy_types.h"
 #endif
 
 namespace tether::app {
@@ -87,7 +91,11 @@ void RegisterAllTypes() {
   game::destructibles::RegisterBarrelTypes();
 #endif
 #if TETHER_HAS_GAME_ENEMIES
+  game::enemies::RegisterVisionTypes();
   game::enemies::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_ECONOMY
+  game::economy::RegisterTypes();
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include "game/capture/capture_zone_controller.h"
 #include "game/capture/collider_listener.h"
 #include "game/capture/objects_mid_point_setter.h"
+#include "game/capture/particle_collision_controller.h"
 #include "game/capture/physic_floater_base.h"
 #include "game/capture/pull_hub.h"
 #include "game/capture/pullable_object_physic_floater.h"
@@ -41,6 +42,7 @@ void RegisterTypes() {
   r.Add<PhysicFloaterBase>("PhysicFloaterBase");
   r.Add<PullableObjectPhysicFloater>("PullableObjectPhysicFloater");
   r.Add<PullHub>("PullHub");
+  r.Add<ParticleCollisionController>("ParticleCollisionController");
 }
 
 }  // namespace game::capture

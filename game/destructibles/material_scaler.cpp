@@ -5,8 +5,10 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/renderer.h"
 
 namespace game::destructibles {
@@ -33,6 +35,17 @@ void MaterialScaler::ActivateScaling() {
 
 void MaterialScaler::SetRenderers(std::vector<platform::Ref<platform::Renderer>> renderers) {
   rendererToScale = std::move(renderers);
+}
+
+void MaterialScaler::AddRendererParts(const std::vector<platform::Ref<platform::Rigidbody>>& parts) {
+  rendererToScale.clear();
+  for (const auto& part : parts) {
+    platform::Rigidbody* body = part.Get();
+    if (!body) continue;
+    std::vector<platform::Renderer*> found;
+    body->gameObject().GetComponentsInChildren(found, true);
+    for (platform::Renderer* r : found) rendererToScale.emplace_back(r);
+  }
 }
 
 void MaterialScaler::Update() {

@@ -15,7 +15,8 @@
 
 namespace platform {
 class Renderer;
-}
+class Rigidbody;
+}  // namespace platform
 
 namespace game::destructibles {
 
@@ -37,6 +38,8 @@ class MaterialScaler : public platform::Component {
   // Starts the scaler, but only when it has renderers to drive.
   void ActivateScaling();
   void SetRenderers(std::vector<platform::Ref<platform::Renderer>> renderers);
+  // Lists every renderer on the given bodies' objects and below them (the debris of its owner).
+  void AddRendererParts(const std::vector<platform::Ref<platform::Rigidbody>>& parts);
   bool IsScalingActivated() const { return m_isScalingActivated; }
 
  private:

@@ -9,6 +9,7 @@
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/main_enemy_animation_manager.h"
 #include "game/enemies/ragdoll_controller.h"
+#include "game/enemies/vision_types.h"
 #include "platform/core/type_registry.h"
 
 namespace game::enemies {
@@ -16,6 +17,7 @@ namespace game::enemies {
 void RegisterTypes() {
   game::capture::RegisterTypes();
   game::destructibles::RegisterBarrelTypes();
+  RegisterVisionTypes();
   auto& r = platform::TypeRegistry::Global();
   r.Add<RagdollController>("RagdollController");
   r.Add<EnemyController>("EnemyController");

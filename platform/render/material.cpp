@@ -1,6 +1,7 @@
 #include "platform/render/material.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -35,8 +36,20 @@ bool FieldCodec<PropertyTable<Color>>::Read(const nlohmann::json& j, PropertyTab
   return ReadTable(j, out, ctx);
 }
 
+bool FieldCodec<PropertyTable<Vector4>>::Read(const nlohmann::json& j, PropertyTable<Vector4>& out,
+                                              ReadContext& ctx) {
+  return ReadTable(j, out, ctx);
+}
+
 bool FieldCodec<OptionalColor>::Read(const nlohmann::json& j, OptionalColor& out, ReadContext& ctx) {
   if (!FieldCodec<Color>::Read(j, out.value, ctx)) return false;
+  out.set = true;
+  return true;
+}
+
+bool FieldCodec<OptionalRenderMode>::Read(const nlohmann::json& j, OptionalRenderMode& out,
+                                          ReadContext& ctx) {
+  if (!FieldCodec<RenderMode>::Read(j, out.value, ctx)) return false;
   out.set = true;
   return true;
 }
@@ -51,7 +64,10 @@ std::unique_ptr<Material> Material::CopyOf(const Material& source) {
   m->shader_ = source.shader_;
   m->floats_ = source.floats_;
   m->colors_ = source.colors_;
+  m->vectors_ = source.vectors_;
   m->keywords_ = source.keywords_;
+  m->renderMode_ = source.renderMode_;
+  m->doubleSided_ = source.doubleSided_;
   return m;
 }
 
@@ -59,13 +75,20 @@ void Material::Reflect(TypeBuilder<Material>& t) {
   t.Field("shader", &Material::shader_)
       .Field("floats", &Material::floats_)
       .Field("colors", &Material::colors_)
+      .Field("vectors", &Material::vectors_)
       .Field("keywords", &Material::keywords_)
-      .Field("color", &Material::loadedColor_);
+      .Field("color", &Material::loadedColor_)
+      .Field("renderMode", &Material::renderMode_)
+      .Field("doubleSided", &Material::doubleSided_);
 }
 
 void Material::OnLoaded() {
   // "color" wins over a "_BaseColor" entry of "colors" when both are given.
   if (loadedColor_.set) colors_.Set(kBaseColor, loadedColor_.value);
+  // Content written before render modes existed made materials translucent through alpha alone.
+  if (!renderMode_.set && GetColor(kBaseColor).a < 0.999f)
+    renderMode_.value = platform::RenderMode::Transparent;
+  renderMode_.set = true;
   ++version_;
 }
 
@@ -94,8 +117,69 @@ void Material::SetFloat(std::string_view name, float value) {
   ++version_;
 }
 
+Vector4 Material::GetVector(std::string_view name) const {
+  const Vector4* v = vectors_.Find(name);
+  return v ? *v : Vector4();
+}
+
+void Material::SetVector(std::string_view name, Vector4 value) {
+  vectors_.Set(name, value);
+  ++version_;
+}
+
 bool Material::HasProperty(std::string_view name) const {
-  return floats_.Find(name) || colors_.Find(name);
+  return floats_.Find(name) || colors_.Find(name) || vectors_.Find(name);
+}
+
+void Material::SetRenderMode(platform::RenderMode mode) {
+  renderMode_.value = mode;
+  renderMode_.set = true;
+  ++version_;
+}
+
+void Material::SetDoubleSided(bool on) {
+  doubleSided_ = on;
+  ++version_;
+}
+
+namespace {
+float LerpFloat(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+Color LerpValue(Color a, Color b, float t) {
+  return Color::LerpUnclamped(a, b, t);
+}
+Vector4 LerpValue(Vector4 a, Vector4 b, float t) {
+  return a + (b - a) * t;
+}
+float LerpValue(float a, float b, float t) {
+  return LerpFloat(a, b, t);
+}
+
+template <class V>
+void LerpTable(PropertyTable<V>& out, const PropertyTable<V>& a, const PropertyTable<V>& b, float t) {
+  for (const auto& [name, va] : a.entries) {
+    const V* vb = b.Find(name);
+    out.Set(name, vb ? LerpValue(va, *vb, t) : va);
+  }
+  for (const auto& [name, vb] : b.entries)
+    if (!a.Find(name)) out.Set(name, vb);
+}
+}  // namespace
+
+void Material::Lerp(const Material& a, const Material& b, float t) {
+  t = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+  // Read both first: `a` or `b` may be this material.
+  PropertyTable<float> floats = floats_;
+  PropertyTable<Color> colors = colors_;
+  PropertyTable<Vector4> vectors = vectors_;
+  LerpTable(floats, a.floats_, b.floats_, t);
+  LerpTable(colors, a.colors_, b.colors_, t);
+  LerpTable(vectors, a.vectors_, b.vectors_, t);
+  floats_ = std::move(floats);
+  colors_ = std::move(colors);
+  vectors_ = std::move(vectors);
+  ++version_;
 }
 
 void Material::EnableKeyword(std::string_view keyword) {

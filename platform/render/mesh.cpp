@@ -136,6 +136,7 @@ Mesh::Mesh(const Mesh& o)
       vertices_(o.vertices_),
       normals_(o.normals_),
       uv_(o.uv_),
+      tangents_(o.tangents_),
       triangles_(o.triangles_),
       bounds_(o.bounds_),
       id_(++g_nextMeshId) {}
@@ -211,6 +212,11 @@ void Mesh::SetUv(std::vector<Vector2> uv) {
   ++version_;
 }
 
+void Mesh::SetTangents(std::vector<Vector4> tangents) {
+  tangents_ = std::move(tangents);
+  ++version_;
+}
+
 bool Mesh::SetTriangles(std::vector<int> triangles) {
   if (triangles.size() % 3 != 0) {
     Log::Error("Mesh '" + name_ + "': " + std::to_string(triangles.size()) +
@@ -232,6 +238,7 @@ void Mesh::Clear() {
   vertices_.clear();
   normals_.clear();
   uv_.clear();
+  tangents_.clear();
   triangles_.clear();
   bounds_ = {};
   ++version_;
@@ -248,6 +255,42 @@ void Mesh::RecalculateNormals() {
   }
   for (auto& n : acc) n = n.Normalized();
   normals_ = std::move(acc);
+  ++version_;
+}
+
+void Mesh::RecalculateTangents() {
+  const size_t n = vertices_.size();
+  if (normals_.size() != n) RecalculateNormals();
+  std::vector<Vector3> tan(n), bit(n);
+  if (uv_.size() == n) {
+    for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+      const int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
+      const Vector3 e1 = vertices_[b] - vertices_[a], e2 = vertices_[c] - vertices_[a];
+      const Vector2 d1 = uv_[b] - uv_[a], d2 = uv_[c] - uv_[a];
+      const float det = d1.x * d2.y - d2.x * d1.y;
+      if (std::fabs(det) < 1e-12f) continue;  // a triangle with no area in texture space
+      const float r = 1.0f / det;
+      const Vector3 t = (e1 * d2.y - e2 * d1.y) * r, bt = (e2 * d1.x - e1 * d2.x) * r;
+      for (int v : {a, b, c}) {
+        tan[v] += t;
+        bit[v] += bt;
+      }
+    }
+  }
+  std::vector<Vector4> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vector3 nrm = normals_[i];
+    // Gram-Schmidt: the part of the accumulated tangent across the normal.
+    Vector3 t = tan[i] - nrm * Vector3::Dot(nrm, tan[i]);
+    if (t.SqrMagnitude() < 1e-12f) {
+      const Vector3 side = std::fabs(nrm.x) < 0.9f ? Vector3::Right() : Vector3::Up();
+      t = side - nrm * Vector3::Dot(nrm, side);
+    }
+    t = t.Normalized();
+    const float w = Vector3::Dot(Vector3::Cross(nrm, t), bit[i]) < 0.0f ? -1.0f : 1.0f;
+    out[i] = Vector4(t, w);
+  }
+  tangents_ = std::move(out);
   ++version_;
 }
 

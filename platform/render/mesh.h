@@ -1,5 +1,6 @@
 #pragma once
-// Triangle geometry: vertices, normals, texture coordinates and triangle indices, in mesh space. Front faces
+// Triangle geometry: vertices, normals, texture coordinates, optional tangents and triangle indices, in mesh
+// space. Front faces
 // wind clockwise seen from outside (the left-handed convention). Meshes are shared by std::shared_ptr; the
 // built-in shapes are shared per engine, so changing one changes every holder of it.
 #include <nlohmann/json_fwd.hpp>
@@ -39,6 +40,9 @@ class Mesh {
   const std::vector<Vector3>& Vertices() const { return vertices_; }
   const std::vector<Vector3>& Normals() const { return normals_; }
   const std::vector<Vector2>& Uv() const { return uv_; }
+  // Per vertex: xyz along increasing u on the surface, w = +1 or -1 (which way v runs: bitangent =
+  // w * cross(normal, tangent)). Empty until set or recalculated.
+  const std::vector<Vector4>& Tangents() const { return tangents_; }
   const std::vector<int>& Triangles() const { return triangles_; }
   int VertexCount() const { return static_cast<int>(vertices_.size()); }
 
@@ -48,9 +52,13 @@ class Mesh {
   void SetVertices(std::vector<Vector3> vertices);
   void SetNormals(std::vector<Vector3> normals);
   void SetUv(std::vector<Vector2> uv);
+  void SetTangents(std::vector<Vector4> tangents);
   bool SetTriangles(std::vector<int> triangles);
   void Clear();
   void RecalculateNormals();
+  // Tangents from the positions, normals and texture coordinates (normals are recalculated first when
+  // missing). Vertices without usable coordinates get any tangent perpendicular to their normal.
+  void RecalculateTangents();
   void RecalculateBounds();
   const platform::Bounds& Bounds() const { return bounds_; }
 
@@ -63,6 +71,7 @@ class Mesh {
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
   std::vector<Vector2> uv_;
+  std::vector<Vector4> tangents_;
   std::vector<int> triangles_;
   platform::Bounds bounds_;
   uint64_t id_;

@@ -1,6 +1,10 @@
 #include "platform/render/render_state.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/decal_renderer.h"
 
 namespace platform {
 
@@ -25,6 +29,20 @@ std::shared_ptr<Mesh> RenderState::PrimitiveMesh(PrimitiveType type) {
   auto& slot = primitives_.at(static_cast<size_t>(type));
   if (!slot) slot = Mesh::Build(type);
   return slot;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void RenderState::TrimDecals() {
+  std::erase_if(decals, [](const Ref<DecalRenderer>& d) { return !d.Get(); });
+  const size_t limit = static_cast<size_t>(std::max(0, decalLimit));
+  while (decals.size() > limit) {
+    DecalRenderer* oldest = decals.front().Get();
+    decals.erase(decals.begin());
+    if (oldest) Destroy(&oldest->gameObject());
+  }
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/engine_service.h"
+#include "platform/core/object.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/profiling_overlay.h"
@@ -13,6 +14,7 @@
 namespace platform {
 
 class Camera;
+class DecalRenderer;
 class Engine;
 
 class RenderState : public EngineService {
@@ -29,6 +31,12 @@ class RenderState : public EngineService {
 
   PropertyTable<float> globalFloats;
   std::vector<Camera*> cameras;  // enabled cameras, in the order they were enabled
+  // Live decals, oldest first; making one beyond the limit destroys the oldest (0 keeps none).
+  std::vector<Ref<DecalRenderer>> decals;
+  int decalLimit = 64;
+  uint64_t decalSequence = 0;
+  // Drops gone decals and destroys the oldest while more than the limit are live.
+  void TrimDecals();
   bool profilingOverlay = false;
   FrameStats frameStats;
 

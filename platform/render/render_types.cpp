@@ -3,6 +3,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/camera.h"
+#include "platform/render/decal_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
@@ -20,6 +21,7 @@ void RegisterRenderTypes() {
   r.Add<Material>("Material");
   r.Add<MeshFilter>("MeshFilter");
   r.Add<Renderer>("Renderer");  // before the renderers: they inherit its fields
+  r.Add<DecalRenderer>("DecalRenderer");
   r.Add<MeshRenderer>("MeshRenderer");
   r.Add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   r.Add<TrailRenderer>("TrailRenderer");

@@ -4,6 +4,10 @@
 
 namespace platform {
 
+namespace {
+constexpr int kFloats = 12;  // position 3, normal 3, uv 2, tangent 4
+}  // namespace
+
 GlMeshCache::~GlMeshCache() {
   for (auto& [id, e] : entries_) Free(e);
 }
@@ -25,16 +29,18 @@ const GlMeshCache::Entry* GlMeshCache::Get(const Mesh& mesh) {
     glGenBuffers(1, &e.ebo);
   }
   e.version = mesh.Version();
-  // Interleaved position, normal, uv; missing normals or uvs read as zero.
+  // Interleaved position, normal, uv, tangent; missing normals read as up, uvs as zero, tangents as +x.
   const auto& v = mesh.Vertices();
   const auto& n = mesh.Normals();
   const auto& uv = mesh.Uv();
+  const auto& tan = mesh.Tangents();
   std::vector<float> data;
-  data.reserve(v.size() * 8);
+  data.reserve(v.size() * kFloats);
   for (size_t i = 0; i < v.size(); ++i) {
     Vector3 nn = i < n.size() ? n[i] : Vector3::Up();
     Vector2 tt = i < uv.size() ? uv[i] : Vector2();
-    data.insert(data.end(), {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, tt.x, tt.y});
+    Vector4 tg = i < tan.size() ? tan[i] : Vector4(1, 0, 0, 1);
+    data.insert(data.end(), {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, tt.x, tt.y, tg.x, tg.y, tg.z, tg.w});
   }
   std::vector<GLuint> idx(mesh.Triangles().begin(), mesh.Triangles().end());
   glBindVertexArray(e.vao);
@@ -44,13 +50,15 @@ const GlMeshCache::Entry* GlMeshCache::Get(const Mesh& mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)), idx.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
+  const GLsizei stride = kFloats * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
   glBindVertexArray(0);
   e.indexCount = static_cast<GLsizei>(idx.size());
   return e.indexCount ? &e : nullptr;

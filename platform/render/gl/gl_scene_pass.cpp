@@ -5,28 +5,47 @@
 
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
+#include "platform/render/decal_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shader.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/trail_renderer.h"
 
 namespace platform {
 
 namespace {
-const char* kLitVs = R"(#version 330 core
+// Vertex effects shared by the lit and the shadow-depth programs (see platform/render/shader.h).
+#define TETHER_MESH_EFFECTS                                \
+  "uniform float _Scale;\n"                                \
+  "uniform float _ClawBendScale;\n"                        \
+  "uniform float _ClawBend;\n"                             \
+  "vec3 MeshEffects(vec3 p) {\n"                           \
+  "  vec3 q = p * _Scale;\n"                               \
+  "  q.z += _ClawBend * _ClawBendScale * max(p.y, 0.0);\n" \
+  "  return q;\n"                                          \
+  "}\n"
+
+const char* kLitVs = "#version 330 core\n" TETHER_MESH_EFFECTS R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform mat4 uLightViewProj;
+uniform vec4 _MainTex_ST;
 out vec3 vNormal;
 out vec4 vLightPos;
+out vec2 vUv;
+out vec3 vMeshPos;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
+  vec4 world = uModel * vec4(MeshEffects(aPos), 1.0);
   vNormal = uNormalMat * aNormal;
   vLightPos = uLightViewProj * world;
+  vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
+  vMeshPos = aPos;
   gl_Position = uViewProj * world;
 }
 )";
@@ -34,9 +53,20 @@ void main() {
 const char* kLitFs = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vLightPos;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+in vec2 vUv;
+in vec3 vMeshPos;
+uniform vec4 _BaseColor;
+uniform vec4 _EmissionColor;
+uniform vec4 _GlowColor;
+uniform float _FadeStart;
+uniform float _FadeEnd;
+uniform float _Progress;
+uniform float _CapTime;
+uniform float _Dissolve;
+uniform float _GlobalTime;
 uniform int uUnlit;
+uniform int uTransparent;
+uniform int uDoubleSided;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -58,26 +88,41 @@ float Visibility(float ndl) {
   sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uTexel, z));
   return sum * 0.25;
 }
+float Hash(vec3 p) {
+  p = fract(p * 0.3183099 + 0.1) * 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
 void main() {
+  if (_Dissolve > 0.0 && Hash(floor(vMeshPos * 10.0) + 0.5) < _Dissolve) discard;
+  float alpha = uTransparent != 0 ? _BaseColor.a : 1.0;
+  if (_FadeEnd > _FadeStart) alpha *= 1.0 - smoothstep(_FadeStart, _FadeEnd, vUv.y);
+  vec3 base = _BaseColor.rgb;
+  if (vUv.y < _Progress) {
+    base = mix(base, vec3(1.0), 0.4);
+    alpha = min(1.0, alpha * 1.6);
+  }
+  float glow = (1.0 - smoothstep(0.84, 1.0, _CapTime)) * (0.7 + 0.3 * sin(_GlobalTime * 12.566));
+  vec3 emission = _EmissionColor.rgb + _GlowColor.rgb * glow * 0.8;
   if (uUnlit != 0) {
-    fragColor = uColor;
+    fragColor = vec4(base + emission, alpha);
     return;
   }
   vec3 n = normalize(vNormal);
+  if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -uLightDir), 0.0);
   float vis = uShadows != 0 ? Visibility(ndl) : 1.0;
   float shade = 1.0 - uShadowStrength * (1.0 - vis);
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vec3 lit = uColor.rgb * (ambient * mix(0.75, 1.0, shade) + uLightColor * ndl * shade) + uEmission;
-  fragColor = vec4(lit, uColor.a);
+  vec3 lit = base * (ambient * mix(0.75, 1.0, shade) + uLightColor * ndl * shade) + emission;
+  fragColor = vec4(lit, alpha);
 }
 )";
 
-const char* kDepthVs = R"(#version 330 core
+const char* kDepthVs = "#version 330 core\n" TETHER_MESH_EFFECTS R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * uModel * vec4(MeshEffects(aPos), 1.0); }
 )";
 
 const char* kDepthFs = R"(#version 330 core
@@ -124,6 +169,21 @@ float Determinant3(const Matrix4x4& m) {
   return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
          m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
          m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
+
+// Uploads what the built-in shaders read from `m` (globals included) to the bound program.
+void SetMaterialUniforms(GlProgram& program, const Material& m, bool vertexOnly) {
+  for (const ShaderProperty& p : Shader::Properties()) {
+    const GLint loc = program.Location(p.name);
+    if (loc < 0) continue;
+    if (vertexOnly && p.type != ShaderPropertyType::Float) continue;
+    const Vector4 v = Shader::Value(m, p);
+    if (p.type == ShaderPropertyType::Float) {
+      glUniform1f(loc, std::isfinite(v.x) ? v.x : 0.0f);
+    } else {
+      glUniform4f(loc, v.x, v.y, v.z, v.w);
+    }
+  }
 }
 
 Matrix4x4 ModelOf(const Renderer& r) {
@@ -234,8 +294,10 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
     if (!Finite(model)) continue;
     Vector3 c = model.MultiplyPoint3x4(mesh->Bounds().center);
     float depth = view.MultiplyPoint3x4(c).z;
-    bool transparent = r->DrawnMaterial().color().a < 0.999f;
-    drawItems_.push_back({r, entry, model, depth, transparent});
+    const Material& m = r->DrawnMaterial();
+    const auto* decal = dynamic_cast<const DecalRenderer*>(r);
+    const Pass pass = decal ? Pass::Decal : m.IsTransparent() ? Pass::Transparent : Pass::Opaque;
+    drawItems_.push_back({r, entry, model, depth, pass, decal ? decal->Sequence() : 0});
   }
 
   const Light* light = items.light;
@@ -264,18 +326,25 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  DrawMeshes(drawItems_, false, stats);
+  DrawMeshes(drawItems_, Pass::Opaque, stats);
+
+  // Decals oldest first, pulled towards the camera in depth so that they win against the surface below.
+  std::stable_sort(drawItems_.begin(), drawItems_.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.sequence < b.sequence; });
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  DrawMeshes(drawItems_, Pass::Decal, stats);
+  glDisable(GL_POLYGON_OFFSET_FILL);
 
   // Transparent meshes back to front, blended, without depth writes.
   std::stable_sort(drawItems_.begin(), drawItems_.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  DrawMeshes(drawItems_, true, stats);
+  DrawMeshes(drawItems_, Pass::Transparent, stats);
 
   glDisable(GL_CULL_FACE);
   DrawBillboards(*camera, items, stats);
@@ -298,8 +367,9 @@ void GlScenePass::DrawShadows(const std::vector<DrawItem>& items, FrameStats& st
   depth_.Use();
   depth_.Set("uLightViewProj", lightViewProj_);
   for (const DrawItem& d : items) {
-    if (!d.renderer->castShadows || d.transparent) continue;
+    if (!d.renderer->castShadows || d.pass != Pass::Opaque) continue;
     depth_.Set("uModel", d.model);
+    SetMaterialUniforms(depth_, d.renderer->DrawnMaterial(), true);
     glBindVertexArray(d.mesh->vao);
     glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
@@ -310,20 +380,23 @@ void GlScenePass::DrawShadows(const std::vector<DrawItem>& items, FrameStats& st
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundTarget_));
 }
 
-void GlScenePass::DrawMeshes(const std::vector<DrawItem>& items, bool transparent, FrameStats& stats) {
+void GlScenePass::DrawMeshes(const std::vector<DrawItem>& items, Pass pass, FrameStats& stats) {
   float normal[9];
   for (const DrawItem& d : items) {
-    if (d.transparent != transparent) continue;
+    if (d.pass != pass) continue;
     const Material& m = d.renderer->DrawnMaterial();
     lit_.Set("uModel", d.model);
     NormalMatrix(d.model, normal);
     lit_.SetMatrix3("uNormalMat", normal);
-    lit_.Set("uColor", m.color());
-    Color e = m.IsKeywordEnabled("_EMISSION") && m.HasProperty("_EmissionColor")
-                  ? m.GetColor("_EmissionColor")
-                  : Color::Black();
-    lit_.Set("uEmission", Vector3(e.r, e.g, e.b));
-    lit_.Set("uUnlit", m.Shader() == "Unlit" ? 1 : 0);
+    SetMaterialUniforms(lit_, m, false);
+    lit_.Set("uUnlit", Shader::IsLit(m) ? 0 : 1);
+    lit_.Set("uTransparent", pass == Pass::Opaque ? 0 : m.IsTransparent() ? 1 : 0);
+    lit_.Set("uDoubleSided", m.DoubleSided() ? 1 : 0);
+    if (m.DoubleSided() || pass == Pass::Decal) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+    }
     lit_.Set("uShadows", shadowsOn_ && d.renderer->receiveShadows ? 1 : 0);
     glFrontFace(Determinant3(d.model) < 0 ? GL_CCW : GL_CW);
     glBindVertexArray(d.mesh->vao);

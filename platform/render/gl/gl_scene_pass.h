@@ -1,6 +1,6 @@
 #pragma once
-// Draws the 3D world for one camera: a directional shadow map, lit meshes (opaque, then transparent back to
-// front), trails and particles. Draws into whatever framebuffer is bound.
+// Draws the 3D world for one camera: a directional shadow map, lit meshes (opaque, then decals oldest first,
+// then transparent back to front), trails and particles. Draws into whatever framebuffer is bound.
 #include <vector>
 
 #include "platform/math/matrix4x4.h"
@@ -26,16 +26,18 @@ class GlScenePass {
   void EndFrame() { meshes_.EndFrame(); }
 
  private:
+  enum class Pass { Opaque, Decal, Transparent };
   struct DrawItem {
     const Renderer* renderer;
     const GlMeshCache::Entry* mesh;
     Matrix4x4 model;
     float depth;
-    bool transparent;
+    Pass pass;
+    uint64_t sequence;  // decals: creation order
   };
   Matrix4x4 FitShadow(const Camera& camera, Vector3 lightDir) const;
   void DrawShadows(const std::vector<DrawItem>& items, FrameStats& stats);
-  void DrawMeshes(const std::vector<DrawItem>& items, bool transparent, FrameStats& stats);
+  void DrawMeshes(const std::vector<DrawItem>& items, Pass pass, FrameStats& stats);
   void DrawBillboards(const Camera& camera, const SceneItems& items, FrameStats& stats);
   void FlushDynamic(bool round, FrameStats& stats);
 

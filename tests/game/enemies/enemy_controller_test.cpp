@@ -175,3 +175,23 @@ TEST_F(EnemyTest, TheTriggerRelaySkipsTheSameKeyOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EnemyHitTest, AThrownCrateKnocksTheEnemyOutInTheSimulation) {
+  EnemyScene scene(std::string(kGameManagerJson) + "," + kManagerJson + "," + kFloorJson + "," +
+                   EnemyJson("Grunt", {0, 0, 0}) + R"(, {"name": "Crate", "position": [0, 1.2, -3],
+      "components": [{"type": "Rigidbody", "mass": 8, "useGravity": false},
+                     {"type": "BoxCollider", "size": [0.6, 0.6, 0.6]}]})");
+  ASSERT_TRUE(scene.loaded);
+  scene.ctx.Step();
+  EnemyController* enemy = scene.Enemy("Grunt");
+  scene.ctx.Find("Crate")->GetComponent<platform::Rigidbody>()->SetVelocity({0, 0, 12});
+  scene.ctx.RunFor(0.5f);
+  EXPECT_TRUE(enemy->IsDead());
+  EXPECT_EQ(scene.Manager()->DeadEnemiesCount(), 1);
+  EXPECT_EQ(scene.Effects()->slowMos.size(), 1u);
+  EXPECT_TRUE(enemy->GetRagdollController()->RagDollState());
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_state.h"
@@ -91,6 +93,12 @@ TEST_F(MaterialTest, PropertiesAndKeywords) {
   EXPECT_TRUE(m.HasProperty("_Smoothness"));
   EXPECT_FLOAT_EQ(m.GetFloat("_Smoothness"), 0.3f);
   EXPECT_NE(m.Version(), v);
+  EXPECT_EQ(m.GetVector("_ClawAxis"), Vector4());
+  m.SetVector("_ClawAxis", Vector4(0, 1, 0, 0.5f));
+  EXPECT_EQ(m.GetVector("_ClawAxis"), Vector4(0, 1, 0, 0.5f));
+  EXPECT_TRUE(m.HasProperty("_ClawAxis"));
+  // Instances copy every kind of property.
+  EXPECT_EQ(Material::CopyOf(m)->GetVector("_ClawAxis"), Vector4(0, 1, 0, 0.5f));
 
   m.EnableKeyword("_EMISSION");
   m.EnableKeyword("_EMISSION");
@@ -110,6 +118,85 @@ TEST_F(MaterialTest, GlobalFloatsArePerEngine) {
     EXPECT_EQ(Shader::GetGlobalFloat("_GlobalTime"), 0.0f);
   }
   EXPECT_EQ(Shader::GetGlobalFloat("_GlobalTime"), 2.5f);
+  platform::render::Shader::SetGlobalFloat("_ClawBend", -0.35f);
+  EXPECT_EQ(platform::render::Shader::GetGlobalFloat("_ClawBend"), -0.35f);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(MaterialTest, TranslucencyIsTheModeNotTheAlpha) {
+  // A translucent fan recoloured with an opaque colour stays translucent, and the reverse.
+  Material fan;
+  fan.SetRenderMode(RenderMode::Transparent);
+  fan.SetColor(Color(1, 0, 0, 1));
+  EXPECT_TRUE(fan.IsTransparent());
+  Material wall;
+  wall.SetColor(Color(1, 1, 1, 0.2f));
+  EXPECT_FALSE(wall.IsTransparent());
+  // Instances keep the mode and the sides.
+  fan.SetDoubleSided(true);
+  auto copy = Material::CopyOf(fan);
+  EXPECT_TRUE(copy->IsTransparent());
+  EXPECT_TRUE(copy->DoubleSided());
+}
+
+TEST_F(MaterialTest, LerpBlendsEveryPropertyOfEitherMaterial) {
+  Material a, b, out;
+  a.SetColor(Color(0, 0, 0, 1));
+  b.SetColor(Color(1, 0.5f, 0, 1));
+  a.SetFloat("_Progress", 0);
+  b.SetFloat("_Progress", 1);
+  a.SetVector("_MainTex_ST", Vector4(1, 1, 0, 0));
+  b.SetVector("_MainTex_ST", Vector4(3, 1, 0, 2));
+  a.SetFloat("_OnlyA", 7);
+  b.SetColor("_OnlyB", Color::Green());
+  out.SetShader("Unlit");
+  out.Lerp(a, b, 0.5f);
+  EXPECT_EQ(out.color(), Color(0.5f, 0.25f, 0, 1));
+  EXPECT_FLOAT_EQ(out.GetFloat("_Progress"), 0.5f);
+  EXPECT_EQ(out.GetVector("_MainTex_ST"), Vector4(2, 1, 0, 1));
+  EXPECT_FLOAT_EQ(out.GetFloat("_OnlyA"), 7);
+  EXPECT_EQ(out.GetColor("_OnlyB"), Color::Green());
+  EXPECT_EQ(out.Shader(), "Unlit");
+  // t is clamped, and a material may blend into itself.
+  out.Lerp(out, b, 4.0f);
+  EXPECT_FLOAT_EQ(out.GetFloat("_Progress"), 1.0f);
+  out.Lerp(a, b, std::nanf(""));
+  EXPECT_FLOAT_EQ(out.GetFloat("_Progress"), 0.0f);
+}
+
+TEST_F(MaterialTest, ShadersReadMaterialValuesGlobalsAndDefaults) {
+  auto find = [](const char* name) -> const ShaderProperty& {
+    for (const ShaderProperty& p : Shader::Properties())
+      if (std::string_view(p.name) == name) return p;
+    static const ShaderProperty none{"", ShaderPropertyType::Float, {}};
+    ADD_FAILURE() << name;
+    return none;
+  };
+  Material m;
+  EXPECT_EQ(Shader::Value(m, find("_CapTime")).x, 1.0f);  // default: no glow
+  EXPECT_EQ(Shader::Value(m, find("_Scale")).x, 1.0f);
+  EXPECT_EQ(Shader::Value(m, find("_MainTex_ST")), Vector4(1, 1, 0, 0));
+  m.SetFloat("_CapTime", 0.84f);
+  m.SetVector("_MainTex_ST", Vector4(2, 2, 0, 0));
+  EXPECT_FLOAT_EQ(Shader::Value(m, find("_CapTime")).x, 0.84f);
+  EXPECT_EQ(Shader::Value(m, find("_MainTex_ST")), Vector4(2, 2, 0, 0));
+  // Emission counts only with its keyword.
+  m.SetColor("_EmissionColor", Color::Red());
+  EXPECT_EQ(Shader::Value(m, find("_EmissionColor")), Vector4(0, 0, 0, 1));
+  m.EnableKeyword("_EMISSION");
+  EXPECT_EQ(Shader::Value(m, find("_EmissionColor")), Vector4(1, 0, 0, 1));
+  // Globals come from Shader::SetGlobalFloat, whatever the material holds.
+  m.SetFloat("_ClawBend", 5);
+  Shader::SetGlobalFloat("_ClawBend", 0.75f);
+  EXPECT_FLOAT_EQ(Shader::Value(m, find("_ClawBend")).x, 0.75f);
+  EXPECT_TRUE(Shader::IsLit(m));
+  m.SetShader("Unlit");
+  EXPECT_FALSE(Shader::IsLit(m));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/decal_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -13,6 +14,7 @@
 #include "platform/render/render_types.h"
 #include "platform/scene/content_reader.h"
 #include "platform/scene/content_root.h"
+#include "platform/scene/resources.h"
 #include "tests/support/scene_test_context.h"
 
 namespace platform {
@@ -41,7 +43,8 @@ class RenderContentTest : public ::testing::Test {
 
 TEST_F(RenderContentTest, MeshAndMaterialByName) {
   WriteAsset("Materials/Red", R"({"type": "Material", "shader": "Lit", "color": [1, 0, 0, 1],
-      "floats": {"_Smoothness": 0.25}, "colors": {"_EmissionColor": [0, 0, 1, 1]}, "keywords": ["_EMISSION"]})");
+      "floats": {"_Smoothness": 0.25}, "colors": {"_EmissionColor": [0, 0, 1, 1]}, "keywords": ["_EMISSION"],
+      "vectors": {"_MainTex_ST": [2, 1, 0.5, 0]}})");
   GameObject* a = ctx.Spawn(R"({"objects": [{"name": "A", "components": [
       {"type": "MeshFilter", "mesh": "Cube"},
       {"type": "MeshRenderer", "material": "Materials/Red", "castShadows": false}]}]})");
@@ -58,6 +61,7 @@ TEST_F(RenderContentTest, MeshAndMaterialByName) {
   EXPECT_FLOAT_EQ(m.GetFloat("_Smoothness"), 0.25f);
   EXPECT_EQ(m.GetColor("_EmissionColor"), Color::Blue());
   EXPECT_TRUE(m.IsKeywordEnabled("_EMISSION"));
+  EXPECT_EQ(m.GetVector("_MainTex_ST"), Vector4(2, 1, 0.5f, 0));
   EXPECT_FALSE(ra->castShadows);
   EXPECT_EQ(a->GetComponent<MeshFilter>()->SharedMesh()->Name(), "Cube");
   EXPECT_EQ(a->GetComponent<MeshFilter>()->SharedMesh(), ctx.Spawn(R"({"objects": [{"name": "C",
@@ -85,8 +89,50 @@ TEST_F(RenderContentTest, ComponentFields) {
   EXPECT_EQ(ps->emission.burstCount, 4);
 }
 
+TEST_F(RenderContentTest, RenderModeFromContentOrFromOldTranslucentColours) {
+  struct Case {
+    const char* json;
+    bool transparent;
+    bool doubleSided;
+  };
+  const Case cases[] = {
+      {R"({"type": "Material", "color": [1, 1, 1, 1]})", false, false},
+      {R"({"type": "Material", "color": [0.3, 0.8, 1, 0.35]})", true, false},  // files older than modes
+      {R"({"type": "Material", "colors": {"_BaseColor": [1, 1, 1, 0.5]}})", true, false},
+      {R"({"type": "Material", "color": [1, 1, 1, 0.5], "renderMode": "Opaque"})", false, false},
+      {R"({"type": "Material", "color": [1, 0, 0, 1], "renderMode": "Transparent", "doubleSided": true})",
+       true, true},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string path = "Materials/M" + std::to_string(i++);
+    WriteAsset(path, c.json);
+    auto* m = Resources::LoadAsset<Material>(path);
+    ASSERT_NE(m, nullptr) << c.json;
+    EXPECT_EQ(m->IsTransparent(), c.transparent) << c.json;
+    EXPECT_EQ(m->DoubleSided(), c.doubleSided) << c.json;
+    // Recolouring never changes the mode.
+    m->SetColor(Color(0, 0, 0, c.transparent ? 1.0f : 0.1f));
+    EXPECT_EQ(m->IsTransparent(), c.transparent) << c.json;
+  }
+}
+
+TEST_F(RenderContentTest, DecalsFromContent) {
+  WriteAsset("Materials/Scorch", R"({"type": "Material", "shader": "Unlit", "color": [0, 0, 0, 0.8]})");
+  GameObject* go = ctx.Spawn(R"({"objects": [{"name": "Scorch", "components": [
+      {"type": "DecalRenderer", "material": "Materials/Scorch", "size": [2, 3]}]}]})");
+  ASSERT_NE(go, nullptr);
+  auto* decal = go->GetComponent<DecalRenderer>();
+  ASSERT_NE(decal, nullptr);
+  EXPECT_EQ(decal->size, Vector2(2, 3));
+  ASSERT_NE(decal->DrawnMesh(), nullptr);
+  EXPECT_EQ(decal->DrawnMesh()->Bounds().extents, Vector3(1, 0, 1.5f));
+  EXPECT_TRUE(decal->DrawnMaterial().IsTransparent());
+}
+
 TEST_F(RenderContentTest, BadValuesAreReportedWithTheirPlace) {
   WriteAsset("Materials/Broken", R"({"type": "Material", "floats": {"_Smoothness": "high"}})");
+  WriteAsset("Materials/BadMode", R"({"type": "Material", "renderMode": "Glass"})");
   struct Case {
     const char* what;
     const char* json;
@@ -103,6 +149,9 @@ TEST_F(RenderContentTest, BadValuesAreReportedWithTheirPlace) {
       {"broken material", R"({"objects": [{"name": "X", "components": [
           {"type": "MeshRenderer", "material": "Materials/Broken"}]}]})",
        "_Smoothness"},
+      {"bad render mode", R"({"objects": [{"name": "X", "components": [
+          {"type": "MeshRenderer", "material": "Materials/BadMode"}]}]})",
+       "renderMode"},
       {"bad shape",
        R"({"objects": [{"name": "X", "components": [{"type": "ParticleSystem", "shape": "Cube"}]}]})",
        "shape"},

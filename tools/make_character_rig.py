@@ -76,9 +76,10 @@ def collider_component(collider):
             "direction": 1}
 
 
-def hand(side, skin, claw, follow):
+def hand(side, skin, claw, follow, finger):
     # Palm and three fingers; the fingers hang from a knuckle that the claw wave turns.
-    fingers = [mesh("Finger%d" % i, "Cube", [x, -0.04, 0.0], [0.022, 0.08, 0.025], claw)
+    # Turned over so the tips are the mesh's upper half, which the claw shader bends with _ClawBend.
+    fingers = [mesh("Finger%d" % i, "Cube", [x, -0.04, 0.0], [0.022, 0.08, 0.025], finger, [0, 0, 180])
                for i, x in enumerate([-0.03, 0, 0.03])]
     knuckle = {"name": "Claw", "position": [0, -0.05, 0.0], "children": fingers}
     if follow:
@@ -87,7 +88,7 @@ def hand(side, skin, claw, follow):
             "children": [mesh("Palm", "Cube", [0, -0.025, 0], [0.09, 0.07, 0.045], skin), knuckle]}
 
 
-def rig(name, body, skin, accent, claw, layer, switch_hips, enemy):
+def rig(name, body, skin, accent, claw, finger, layer, switch_hips, enemy):
     objects = {}
     for bone, parent, pos, mass, collider, joint in BONES:
         material = skin if bone == "Head" else (accent if bone.startswith(("Thigh", "Shin")) else body)
@@ -113,7 +114,7 @@ def rig(name, body, skin, accent, claw, layer, switch_hips, enemy):
     for side in "LR":
         objects["Shin" + side]["children"].append(
             mesh("Foot", "Cube", [0, -0.425, 0.05], [0.11, 0.07, 0.22], accent))
-        objects["Forearm" + side]["children"].append(hand(side, skin, claw, enemy))
+        objects["Forearm" + side]["children"].append(hand(side, skin, claw, enemy, finger))
     return {"name": name, "layer": layer, "components": [ragdoll(name, switch_hips)], "children": [objects["Hips"]]}
 
 
@@ -135,9 +136,9 @@ ENEMY_LAYER = 11   # ragdoll bodies: collide with the world, not with the player
 PLAYER_LAYER = 10  # the player's ragdoll: the level ignores it against the player (layer 9)
 
 enemy_rig = rig("Rig", "Materials/Enemy/Body", "Materials/Enemy/Skin", "Materials/Enemy/Legs",
-                "Materials/Enemy/Claw", ENEMY_LAYER, False, True)
+                "Materials/Enemy/Claw", "Materials/Enemy/Finger", ENEMY_LAYER, False, True)
 player_rig = rig("Rig", "Materials/Player/Body", "Materials/Player/Skin", "Materials/Player/Legs",
-                 "Materials/Player/Visor", PLAYER_LAYER, True, False)
+                 "Materials/Player/Visor", "Materials/Player/Visor", PLAYER_LAYER, True, False)
 write("content/resources/Characters/EnemyRig.json",
       {"comment": "Written by tools/make_character_rig.py.", "objects": [enemy_rig]})
 write("content/resources/Characters/PlayerRig.json",

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/enemies/enemy_manager.h"
+#include "game/enemies/level_data_checks.h"
 #include "game/enemies/ragdoll_controller.h"
 #include "game/enemies/slow_motion.h"
 #include "game/flow/i_stage_puzzle_object.h"
@@ -41,6 +42,9 @@ void EnemyController::Reflect(platform::TypeBuilder<EnemyController>& t) {
 
 void EnemyController::Awake() {
   CaptureObjectBase::Awake();
+  // A negative threshold would kill at every touch, a broken rate would move the player to nowhere.
+  RequireNonNegative("EnemyController", gameObject(), "minImpulseForceToDie", minImpulseForceToDie, 1);
+  RequireNonNegative("EnemyController", gameObject(), "penetrationLerpAmount", penetrationLerpAmount, 1);
   CollectPuzzleObjects();
   EnemyManager::RegisterInScene(*this);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/capture/collider_listener.h"
+#include "game/enemies/level_data_checks.h"
 #include "game/enemies/slow_motion.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -59,6 +60,8 @@ void RagdollController::Reflect(platform::TypeBuilder<RagdollController>& t) {
 }
 
 void RagdollController::Awake() {
+  RequireNonNegative("RagdollController", gameObject(), "minRagDollForceToSomeEffect",
+                     minRagDollForceToSomeEffect, kDefaultMinForce);
   if (ragDollParts.empty()) GetRagDollParts();
   // Content may leave limbs loose; an animated character must not drop its arms on the first step.
   SetRagDollState(false);

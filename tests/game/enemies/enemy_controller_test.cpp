@@ -195,3 +195,38 @@ TEST(EnemyHitTest, AThrownCrateKnocksTheEnemyOutInTheSimulation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EnemyLevelDataTest, OddNumbersAreNamedInTheLogAndReplacedByTheDefaults) {
+  struct Case {
+    const char* value;
+    float fallback;
+  };
+  for (const Case& c : {Case{"-5", 1}, Case{"-0.001", 1}}) {
+    SCOPED_TRACE(c.value);
+    EnemyScene scene(std::string(kGameManagerJson) + "," + kManagerJson + "," +
+                     EnemyJson("Grunt", {0, 0, 0}, true,
+                               std::string(R"("minImpulseForceToDie": )") + c.value +
+                                   R"(, "penetrationLerpAmount": )" + c.value) +
+                     R"(, {"name": "Odd Rig", "components": [{"type": "RagdollController",
+                        "minRagDollForceToSomeEffect": )" +
+                     c.value + "}]}");
+    ASSERT_TRUE(scene.loaded);
+    EnemyController* enemy = scene.Enemy("Grunt");
+    EXPECT_EQ(enemy->minImpulseForceToDie, c.fallback);
+    EXPECT_EQ(enemy->penetrationLerpAmount, c.fallback);
+    EXPECT_EQ(scene.ctx.Find("Odd Rig")
+                  ->GetComponent<game::enemies::RagdollController>()
+                  ->minRagDollForceToSomeEffect,
+              90);
+    EXPECT_TRUE(platform::Log::Contains("EnemyController on 'Grunt': field minImpulseForceToDie",
+                                        platform::LogLevel::Error));
+    EXPECT_TRUE(platform::Log::Contains("EnemyController on 'Grunt': field penetrationLerpAmount",
+                                        platform::LogLevel::Error));
+    EXPECT_TRUE(platform::Log::Contains("RagdollController on 'Odd Rig': field minRagDollForceToSomeEffect",
+                                        platform::LogLevel::Error));
+  }
+}
+
+}  // namespace

@@ -1,8 +1,11 @@
 // Twenty enemies from the shipped template killed at once, their ragdolls falling onto a floor: the cost of
 // one physics step (one 1/60 s frame) over the first second of the fall, against the same bodies with their
-// joints switched off (eleven loose bodies per enemy). Content is read from $TETHER_CONTENT.
+// joints switched off (eleven loose bodies per enemy, same shapes, masses and push). "step" is the mean time
+// of one frame, "worst_step" the slowest frame seen (seconds). Content is read from $TETHER_CONTENT.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -56,6 +59,7 @@ void Fall(benchmark::State& state, bool joints) {
   game::enemies::RegisterTypes();
   platform::Log::SetEcho(false);
   int64_t steps = 0;
+  double worst = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Yard yard = Build(joints);
@@ -64,7 +68,12 @@ void Fall(benchmark::State& state, bool joints) {
       break;
     }
     state.ResumeTiming();
-    for (int f = 0; f < kFrames; ++f) yard.engine->Tick(kFrame);
+    for (int f = 0; f < kFrames; ++f) {
+      const auto start = std::chrono::steady_clock::now();
+      yard.engine->Tick(kFrame);
+      worst =
+          std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     steps += kFrames;
     state.PauseTiming();
     yard = Yard();
@@ -72,6 +81,7 @@ void Fall(benchmark::State& state, bool joints) {
   }
   state.counters["step"] = benchmark::Counter(static_cast<double>(steps),
                                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["worst_step"] = worst;
 }
 
 void BM_TwentyRagdollsFall(benchmark::State& state) {

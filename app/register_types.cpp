@@ -47,6 +47,9 @@
 #if TETHER_HAS_GAME_ECONOMY
 #include "game/economy/economy_types.h"
 #endif
+#if TETHER_HAS_GAME_INTERACTABLES
+#include "game/interactables/interactables_types.h"
+#endif
 
 namespace tether::app {
 
@@ -96,6 +99,9 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_GAME_ECONOMY
   game::economy::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_INTERACTABLES
+  game::interactables::RegisterTypes();
 #endif
 }
 

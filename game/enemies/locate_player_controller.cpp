@@ -114,6 +114,7 @@ void LocatePlayerController::GenerateMesh() {
   _mesh->SetNormals(std::move(normals));
   _mesh->SetUv(std::move(uv));
   if (recalculateNormals) _mesh->RecalculateNormals();
+  if (recalculateTangents) _mesh->RecalculateTangents();
   if (recalculateBounds) _mesh->RecalculateBounds();
   if (meshFilter && meshFilter->SharedMeshPtr() != _mesh) meshFilter->SetSharedMesh(_mesh);
 }

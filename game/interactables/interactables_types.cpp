@@ -1,0 +1,35 @@
+#include "game/interactables/interactables_types.h"
+
+#include "game/capture/capture_types.h"
+#include "game/economy/economy_types.h"
+#include "game/interactables/button_controller.h"
+#include "game/interactables/chest_controller.h"
+#include "game/interactables/death_trigger.h"
+#include "game/interactables/lever_controller.h"
+#include "game/interactables/levers_hub_controller.h"
+#include "game/interactables/rotate.h"
+#include "game/interactables/simple_teleport.h"
+#include "platform/animation/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/core/type_registry.h"
+#include "platform/physics/collider.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+
+namespace game::interactables {
+
+void RegisterTypes() {
+  game::capture::RegisterTypes();
+  game::economy::RegisterTypes();
+  auto& r = platform::TypeRegistry::Global();
+  r.Add<LeverController>("LeverController");
+  r.Add<LeversHubController>("LeversHubController");
+  r.Add<ButtonController>("ButtonController");
+  r.Add<ChestController>("ChestController");
+  r.Add<SimpleTeleport>("SimpleTeleport");
+  r.Add<DeathTrigger>("DeathTrigger");
+  r.Add<Rotate>("Rotate");
+}
+
+}  // namespace game::interactables

@@ -50,6 +50,7 @@
 #include "game/destructibles/barrels/barrels_types.h"
 #endif
 #if TETHER_HAS_GAME_ENEMIES
+#include "game/enemies/enemies_types.h"
 #include "game/enemies/vision_types.h"
 #endif
 #if TETHER_HAS_GAME_ECONOMY
@@ -112,6 +113,7 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_GAME_ENEMIES
   game::enemies::RegisterVisionTypes();
+  game::enemies::RegisterTypes();
 #endif
 #if TETHER_HAS_GAME_ECONOMY
   game::economy::RegisterTypes();

@@ -1,0 +1,31 @@
+#include "game/enemies/enemies_types.h"
+
+#include "game/capture/capture_types.h"
+#include "game/destructibles/barrels/barrels_types.h"
+#include "game/enemies/claw_bend_follower.h"
+#include "game/enemies/enemy_animator_event_listener.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_explosion_receiver.h"
+#include "game/enemies/enemy_manager.h"
+#include "game/enemies/main_enemy_animation_manager.h"
+#include "game/enemies/ragdoll_controller.h"
+#include "game/enemies/vision_types.h"
+#include "platform/core/type_registry.h"
+
+namespace game::enemies {
+
+void RegisterTypes() {
+  game::capture::RegisterTypes();
+  game::destructibles::RegisterBarrelTypes();
+  RegisterVisionTypes();
+  auto& r = platform::TypeRegistry::Global();
+  r.Add<RagdollController>("RagdollController");
+  r.Add<EnemyController>("EnemyController");
+  r.Add<EnemyManager>("EnemyManager");
+  r.Add<EnemyExplosionReceiver>("EnemyExplosionReceiver");
+  r.Add<EnemyAnimatorEventListener>("EnemyAnimatorEventListener");
+  r.Add<MainEnemyAnimationManager>("MainEnemyAnimationManager");
+  r.Add<ClawBendFollower>("ClawBendFollower");
+}
+
+}  // namespace game::enemies

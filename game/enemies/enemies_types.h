@@ -1,0 +1,5 @@
+#pragma once
+namespace game::enemies {
+// Registers the enemies' content types (idempotent).
+void RegisterTypes();
+}  // namespace game::enemies

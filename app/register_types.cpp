@@ -31,6 +31,9 @@
 #if TETHER_HAS_GAME_PLAYER
 #include "game/player/player_types.h"
 #endif
+#if TETHER_HAS_GAME_EFFECTS
+#include "game/effects/effects_types.h"
+#endif
 #if TETHER_HAS_GAME_CAPTURE
 #include "game/capture/capture_types.h"
 #endif
@@ -39,6 +42,9 @@
 #endif
 #if TETHER_HAS_GAME_DESTRUCTIBLES_BARRELS
 #include "game/destructibles/barrels/barrels_types.h"
+#endif
+#if TETHER_HAS_GAME_MISSIONS
+#include "game/missions/missions_types.h"
 #endif
 
 namespace tether::app {
@@ -74,6 +80,9 @@ void RegisterAllTypes() {
 #if TETHER_HAS_GAME_PLAYER
   game::player::RegisterTypes();
 #endif
+#if TETHER_HAS_GAME_EFFECTS
+  game::effects::RegisterTypes();
+#endif
 #if TETHER_HAS_GAME_CAPTURE
   game::capture::RegisterTypes();
 #endif
@@ -82,6 +91,9 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_GAME_DESTRUCTIBLES_BARRELS
   game::destructibles::RegisterBarrelTypes();
+#endif
+#if TETHER_HAS_GAME_MISSIONS
+  game::missions::RegisterTypes();
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/destructibles/i_noise_creator.h"
+#include "game/effects/effect_manager.h"
 #include "game/destructibles/material_scaler.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -46,7 +47,7 @@ void BoxController::Start() {
 
 void BoxController::OnCollisionEnter(const platform::Collision& collision) {
   if (!collision.ImpulseExceeds(minImpulseToExplode, /*inclusive=*/true)) return;
-  // Slow motion near the player joins here once the effect manager exists.
+  if (auto* effects = game::effects::EffectManager::OfLevel()) effects->ActivateSlowMo(transform().Position());
   DestroyObject();
 }
 

@@ -8,6 +8,7 @@
 #include "game/destructibles/noise_creator.h"
 #include "game/destructibles/player_explosion_receiver.h"
 #include "game/destructibles/rb_explosion_receiver.h"
+#include "game/effects/effects_types.h"
 #include "game/player/player_types.h"
 #include "platform/core/type_registry.h"
 #include "platform/navigation/navigation_types.h"
@@ -24,6 +25,7 @@ void RegisterTypes() {
   r.Add<MaterialScaler>("MaterialScaler");
   platform::RegisterNavigationTypes();
   game::player::RegisterTypes();
+  game::effects::RegisterTypes();
   r.Add<ExplosionReceiverBase>("ExplosionReceiverBase");
   r.Add<PlayerExplosionReceiver>("PlayerExplosionReceiver");
   r.Add<RbExplosionReceiver>("RbExplosionReceiver");

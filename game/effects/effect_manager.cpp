@@ -20,8 +20,12 @@ namespace {
 constexpr const char* kFadeObjectName = "Fade";
 constexpr float kFadeObjectScale = 5;
 
-float TimeScale() { return platform::Time::TimeScale(); }
-void SetTimeScale(float s) { platform::Time::SetTimeScale(s); }
+float TimeScale() {
+  return platform::Time::TimeScale();
+}
+void SetTimeScale(float s) {
+  platform::Time::SetTimeScale(s);
+}
 }  // namespace
 
 void EffectManager::Reflect(platform::TypeBuilder<EffectManager>& t) {
@@ -45,7 +49,9 @@ EffectManager* EffectManager::OfLevel() {
   return gm ? game::flow::GameManager::Find<EffectManager>(gm->effectManager) : nullptr;
 }
 
-void EffectManager::Start() { ArrangeWindowLayer(); }
+void EffectManager::Start() {
+  ArrangeWindowLayer();
+}
 
 void EffectManager::OnDestroy() {
   // A running sequence would otherwise keep writing the time scale into the next scene.
@@ -106,8 +112,8 @@ void EffectManager::PlayFadeOutEffectWitchCustomDuration(float duration, std::fu
 }
 
 bool EffectManager::SlowMoSettingsUsable() {
-  const bool ok = slowMoValue > 0 && slowMoValue < 1 && std::isfinite(slowMoDuration) && slowMoDuration >= 0 &&
-                  std::isfinite(slowMoFadeInDuration) && slowMoFadeInDuration >= 0 &&
+  const bool ok = slowMoValue > 0 && slowMoValue < 1 && std::isfinite(slowMoDuration) &&
+                  slowMoDuration >= 0 && std::isfinite(slowMoFadeInDuration) && slowMoFadeInDuration >= 0 &&
                   std::isfinite(slowMoFadeOutDuration) && slowMoFadeOutDuration >= 0;
   if (!ok && !_reportedSlowMoSettings) {
     _reportedSlowMoSettings = true;

@@ -30,10 +30,10 @@ class EffectManager : public platform::Component {
   float fadeOutDuration = 1;  // seconds to uncover it (PlayFadeEffect, PlayFadeOutEffect)
   float fadeDuration = 1;     // seconds the screen stays covered in PlayFadeEffect
   platform::Ref<platform::PostProcessVolume> volume;  // its weight follows the slow motion; may be absent
-  float minDistanceToActivate = 5;  // world units from the player; inclusive
-  float slowMoDuration = 0;         // hold, seconds of game time
-  float slowMoFadeInDuration = 0;   // ramp down, seconds of game time
-  float slowMoFadeOutDuration = 0;  // ramp back to 1, seconds of game time
+  float minDistanceToActivate = 5;                    // world units from the player; inclusive
+  float slowMoDuration = 0;                           // hold, seconds of game time
+  float slowMoFadeInDuration = 0;                     // ramp down, seconds of game time
+  float slowMoFadeOutDuration = 0;                    // ramp back to 1, seconds of game time
   // The time scale of the hold; must lie strictly between 0 and 1. At 0 game time would stop and the
   // sequence that has to end the hold with it, so such a value turns slow motion off (reported once).
   float slowMoValue = 0;

@@ -27,7 +27,9 @@ void EnemiesDestroyMission::Init() {
   }
 }
 
-void EnemiesDestroyMission::OnDestroy() { Unsubscribe(); }
+void EnemiesDestroyMission::OnDestroy() {
+  Unsubscribe();
+}
 
 void EnemiesDestroyMission::Unsubscribe() {
   if (game::flow::IEnemyManager* enemies = _subscribedEnemies.Get())
@@ -38,8 +40,12 @@ void EnemiesDestroyMission::Unsubscribe() {
   _subscribedGame.Reset();
 }
 
-void EnemiesDestroyMission::OnSomeEnemyIsDead() { UpdateProgress(); }
+void EnemiesDestroyMission::OnSomeEnemyIsDead() {
+  UpdateProgress();
+}
 
-void EnemiesDestroyMission::OnLevelComplete(int /*lvl*/) { SaveProgress(); }
+void EnemiesDestroyMission::OnLevelComplete(int /*lvl*/) {
+  SaveProgress();
+}
 
 }  // namespace game::missions

@@ -37,9 +37,13 @@ void MissionDescription::UpdateProgress() {
   OnProgressChanged.Invoke();
 }
 
-void MissionDescription::SaveProgress() { SetSavedMissionValue(currentMissionValue); }
+void MissionDescription::SaveProgress() {
+  SetSavedMissionValue(currentMissionValue);
+}
 
-void MissionDescription::ResetMission() { SetSavedMissionValue(0); }
+void MissionDescription::ResetMission() {
+  SetSavedMissionValue(0);
+}
 
 float MissionDescription::MissionProgress() const {
   if (missionTargetValue <= 0) return 0;
@@ -54,8 +58,12 @@ int MissionDescription::CountStars() const {
   return stars;
 }
 
-int MissionDescription::SavedMissionValue() const { return platform::Prefs::GetInt(missionKey, 0); }
+int MissionDescription::SavedMissionValue() const {
+  return platform::Prefs::GetInt(missionKey, 0);
+}
 
-void MissionDescription::SetSavedMissionValue(int value) { platform::Prefs::SetInt(missionKey, value); }
+void MissionDescription::SetSavedMissionValue(int value) {
+  platform::Prefs::SetInt(missionKey, value);
+}
 
 }  // namespace game::missions

@@ -32,9 +32,13 @@ void MissionManager::Reflect(platform::TypeBuilder<MissionManager>& t) {
       .Operation("CompleteCurrentStage", &MissionManager::CompleteCurrentStage);
 }
 
-int MissionManager::CurrentStageIndex() { return platform::Prefs::GetInt(MissionStageIndexKey, 0); }
+int MissionManager::CurrentStageIndex() {
+  return platform::Prefs::GetInt(MissionStageIndexKey, 0);
+}
 
-void MissionManager::SetCurrentStageIndex(int index) { platform::Prefs::SetInt(MissionStageIndexKey, index); }
+void MissionManager::SetCurrentStageIndex(int index) {
+  platform::Prefs::SetInt(MissionStageIndexKey, index);
+}
 
 GameManager* MissionManager::FindGameManager() {
   if (GameManager* gm = GameManager::Instance.Get()) return gm;
@@ -46,7 +50,9 @@ MissionManager* MissionManager::OfLevel() {
   return gm ? GameManager::Find<MissionManager>(gm->missionManager) : nullptr;
 }
 
-GameManager* MissionManager::Game() const { return gameManager ? gameManager.Get() : FindGameManager(); }
+GameManager* MissionManager::Game() const {
+  return gameManager ? gameManager.Get() : FindGameManager();
+}
 
 game::player::PlayerController* MissionManager::Player() const {
   GameManager* gm = Game();
@@ -77,21 +83,23 @@ void MissionManager::Awake() {
   const int stored = CurrentStageIndex();
   if (stored < 0 || stored >= TotalStages()) {
     if (stored != 0)
-      platform::Log::Error("MissionManager on '" + gameObject().Name() + "': stored \"" + MissionStageIndexKey +
-                           "\" is " + std::to_string(stored) + " but the level has " +
+      platform::Log::Error("MissionManager on '" + gameObject().Name() + "': stored \"" +
+                           MissionStageIndexKey + "\" is " + std::to_string(stored) + " but the level has " +
                            std::to_string(TotalStages()) + " stages; starting the level afresh");
     SetCurrentStageIndex(0);
   }
+  UpdateLods();
+}
+
+void MissionManager::Start() {
+  // The goal looks for its sources here rather than at creation: objects that come later in the scene
+  // file are not found by searches until they have been made live.
   if (MissionDescription* goal = mission.Get()) goal->Init();
   // After the goal's Init: the goal stores its count on the same event before the reset clears it.
   if (GameManager* gm = Game()) {
     gm->OnLevelComplete.Add(this, &MissionManager::HandleLevelComplete);
     _subscribedGame.Reset(gm);
   }
-  UpdateLods();
-}
-
-void MissionManager::Start() {
   MissionStage* current = CurrentMissionStage();
   if (current) current->InitGameplayObjects();
   const int stored = CurrentStageIndex();
@@ -114,9 +122,11 @@ void MissionManager::Update() {
 
 void MissionManager::OnDestroy() {
   for (auto& s : _subscribedStages)
-    if (MissionStage* stage = s.Get()) stage->OnStageComplete.Remove(this, &MissionManager::HandleStageComplete);
+    if (MissionStage* stage = s.Get())
+      stage->OnStageComplete.Remove(this, &MissionManager::HandleStageComplete);
   _subscribedStages.clear();
-  if (GameManager* gm = _subscribedGame.Get()) gm->OnLevelComplete.Remove(this, &MissionManager::HandleLevelComplete);
+  if (GameManager* gm = _subscribedGame.Get())
+    gm->OnLevelComplete.Remove(this, &MissionManager::HandleLevelComplete);
   _subscribedGame.Reset();
 }
 
@@ -129,7 +139,8 @@ void MissionManager::CompleteCurrentStage() {
 
 void MissionManager::SetJoystickShown(bool shown) const {
   if (game::player::PlayerController* player = Player())
-    if (game::player::JoystickWindow* window = player->GetJoystickWindow()) window->gameObject().SetActive(shown);
+    if (game::player::JoystickWindow* window = player->GetJoystickWindow())
+      window->gameObject().SetActive(shown);
 }
 
 void MissionManager::UpdateLods() {
@@ -147,7 +158,8 @@ void MissionManager::UpdateLods() {
 
 void MissionManager::StartStage(MissionStage& stage) {
   _isChangingStage = false;
-  platform::Trace::Emit("StageStarted", {{"level", GameManager::CurrentLevel()}, {"stage", StageIndexOf(&stage)}});
+  platform::Trace::Emit("StageStarted",
+                        {{"level", GameManager::CurrentLevel()}, {"stage", StageIndexOf(&stage)}});
   stage.StartStage();
 }
 
@@ -215,10 +227,13 @@ void MissionManager::HandleLevelComplete(int level) {
   SetCurrentStageIndex(0);
   MissionDescription* goal = mission.Get();
   if (goal) goal->ResetMission();
-  platform::Trace::Emit("MissionComplete", {{"level", level}, {"stars", goal ? goal->NumberOfStarsReceived() : 0}});
+  platform::Trace::Emit("MissionComplete",
+                        {{"level", level}, {"stars", goal ? goal->NumberOfStarsReceived() : 0}});
 }
 
-void MissionManager::PlainChange() { OpenWindowThen(kStageCompleteWindow, &MissionManager::PlainChangeWhenClosed); }
+void MissionManager::PlainChange() {
+  OpenWindowThen(kStageCompleteWindow, &MissionManager::PlainChangeWhenClosed);
+}
 
 void MissionManager::PlainChangeWhenClosed() {
   if (game::player::PlayerController* player = Player()) player->EnableJoystickMovement();

@@ -21,8 +21,8 @@ class MissionStage : public platform::Component {
 
   platform::Event<> OnStageComplete;  // the mission manager subscribes
   platform::Event<> OnStageStart;
-  platform::EventList<> onStageStart;     // level data; stage objects add listeners
-  platform::EventList<> onStageComplete;  // level data; stage objects add listeners
+  platform::EventList<> onStageStart;               // level data; stage objects add listeners
+  platform::EventList<> onStageComplete;            // level data; stage objects add listeners
   platform::Ref<platform::GameObject> environment;  // level data; may be absent
   platform::Ref<platform::Transform> playground;    // level data
   platform::Ref<platform::Transform> checkPoint;    // level data; may be absent

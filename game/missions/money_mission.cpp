@@ -29,7 +29,9 @@ void MoneyMission::GetMoneyBags() {
   for (IMoneyBag* bag : platform::FindObjectsOfType<IMoneyBag>()) moneyBags.emplace_back(bag);
 }
 
-void MoneyMission::OnDestroy() { Unsubscribe(); }
+void MoneyMission::OnDestroy() {
+  Unsubscribe();
+}
 
 void MoneyMission::Unsubscribe() {
   for (auto& bag : _subscribedBags)
@@ -40,8 +42,12 @@ void MoneyMission::Unsubscribe() {
   _subscribedGame.Reset();
 }
 
-void MoneyMission::OnMoneyBagCollect() { UpdateProgress(); }
+void MoneyMission::OnMoneyBagCollect() {
+  UpdateProgress();
+}
 
-void MoneyMission::OnLevelComplete(int /*lvl*/) { SaveProgress(); }
+void MoneyMission::OnLevelComplete(int /*lvl*/) {
+  SaveProgress();
+}
 
 }  // namespace game::missions

@@ -37,8 +37,12 @@ void StageCompleteTrigger::OnDestroy() {
   _listener = 0;
 }
 
-void StageCompleteTrigger::EnableCompleteState() { gameObject().SetActive(false); }
+void StageCompleteTrigger::EnableCompleteState() {
+  gameObject().SetActive(false);
+}
 
-void StageCompleteTrigger::Activate() { gameObject().SetActive(true); }
+void StageCompleteTrigger::Activate() {
+  gameObject().SetActive(true);
+}
 
 }  // namespace game::missions

@@ -45,9 +45,10 @@ std::string Scene(const SlowMo& s, bool withVolume = true) {
     {"name": "GameManager", "components": [{"type": "GameManager", "effectManager": "Effects"}]},
     {"name": "Player", "components": [{"type": "FakePlayer"}]},
     {"name": "Effects", "components": [{"type": "EffectManager", )" +
-         std::string(withVolume ? R"("volume": "Effects", )" : "") + R"("slowMoValue": )" + std::to_string(s.value) +
-         R"(, "slowMoDuration": )" + std::to_string(s.hold) + R"(, "slowMoFadeInDuration": )" +
-         std::to_string(s.rampIn) + R"(, "slowMoFadeOutDuration": )" + std::to_string(s.rampOut) +
+         std::string(withVolume ? R"("volume": "Effects", )" : "") + R"("slowMoValue": )" +
+         std::to_string(s.value) + R"(, "slowMoDuration": )" + std::to_string(s.hold) +
+         R"(, "slowMoFadeInDuration": )" + std::to_string(s.rampIn) + R"(, "slowMoFadeOutDuration": )" +
+         std::to_string(s.rampOut) +
          R"(, "chromaticMinMax": [0, 1]},
       {"type": "PostProcessVolume", "weight": 0}]}]})";
 }
@@ -212,7 +213,8 @@ TEST_F(EffectManagerTest, TheFadeCoversHoldsAndUncoversOnGameTime) {
   m.PlayFadeInEffectWithCustomDuration(0.5f, [&] { calls.push_back("dark " + std::to_string(fade->alpha)); });
   EXPECT_TRUE(calls.empty());  // never inside the call
   ctx.RunFor(0.6f);
-  m.PlayFadeOutEffectWitchCustomDuration(0.25f, [&] { calls.push_back("clear " + std::to_string(fade->alpha)); });
+  m.PlayFadeOutEffectWitchCustomDuration(0.25f,
+                                         [&] { calls.push_back("clear " + std::to_string(fade->alpha)); });
   ctx.RunFor(0.4f);
   EXPECT_EQ(calls, (std::vector<std::string>{"dark 1.000000", "clear 0.000000"}));
 }

@@ -63,7 +63,8 @@ struct MissionManagerTest : ::testing::Test {
   static int Stored() { return Prefs::GetInt(MissionManager::MissionStageIndexKey, 0); }
   WindowController* OpenWindow(const std::string& name) {
     for (platform::Transform* t : WindowsManager::Instance()->windowsContainer->Children())
-      if (auto* w = t->gameObject().GetComponent<WindowController>(); w && w->WindowName() == name && !w->IsClosing())
+      if (auto* w = t->gameObject().GetComponent<WindowController>();
+          w && w->WindowName() == name && !w->IsClosing())
         return w;
     return nullptr;
   }
@@ -193,7 +194,8 @@ TEST_F(MissionManagerTest, ARestartAfterADeathInStageTwoResumesAtItsCheckPoint) 
 }
 
 TEST_F(MissionManagerTest, StageProgressIsOnDiskAtOnceSoAKilledProcessResumes) {
-  const auto path = std::filesystem::temp_directory_path() / ("tether_mission_prefs_" + std::to_string(getpid()));
+  const auto path =
+      std::filesystem::temp_directory_path() / ("tether_mission_prefs_" + std::to_string(getpid()));
   std::filesystem::remove_all(path);
   std::filesystem::create_directories(path);
   {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/effects/effects_types.h"
+#include "game/effects/slow_mo_activator.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/i_player_character.h"
 #include "platform/core/engine.h"
@@ -217,6 +218,40 @@ TEST_F(EffectManagerTest, TheFadeCoversHoldsAndUncoversOnGameTime) {
                                          [&] { calls.push_back("clear " + std::to_string(fade->alpha)); });
   ctx.RunFor(0.4f);
   EXPECT_EQ(calls, (std::vector<std::string>{"dark 1.000000", "clear 0.000000"}));
+}
+
+TEST_F(EffectManagerTest, TheActivatorAsksAtItsOwnPositionOnlyWhileAllowed) {
+  EffectManager& m = Load({.value = 0.5f, .hold = 0.2f});
+  platform::GameObject* far = platform::GameObject::Create("Far");
+  far->transform().SetPosition({0, 0, 8});
+  auto* farActivator = far->AddComponent<SlowMoActivator>();
+  auto* nearActivator = platform::GameObject::Create("Near")->AddComponent<SlowMoActivator>();
+  nearActivator->isCanActivateSlowMo = false;
+  farActivator->ActivateSlowMo();
+  nearActivator->ActivateSlowMo();
+  ctx.Step(2);
+  EXPECT_FALSE(m.IsSlowMoActivated());
+  nearActivator->isCanActivateSlowMo = true;
+  nearActivator->ActivateSlowMo();
+  ctx.Step(2);
+  EXPECT_TRUE(m.IsSlowMoActivated());
+}
+
+TEST_F(EffectManagerTest, TheActivatorCountdownEndsOnceOnGameTime) {
+  Load();
+  auto* activator = platform::GameObject::Create("Activator")->AddComponent<SlowMoActivator>();
+  activator->slowMoDisableTimer = 0.5f;
+  int ends = 0;
+  activator->OnTimerEnd.Add([&] { ++ends; });
+  activator->ActivateTimer();
+  ctx.RunFor(0.45f);
+  EXPECT_EQ(ends, 0);
+  ctx.RunFor(1.0f);
+  EXPECT_EQ(ends, 1);
+  activator->ActivateTimer();
+  activator->DestroyTimer();
+  ctx.RunFor(1.0f);
+  EXPECT_EQ(ends, 1);
 }
 
 }  // namespace

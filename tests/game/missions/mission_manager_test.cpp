@@ -17,6 +17,8 @@
 #include "game/player/player_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input_event.h"
+#include "platform/input/input_system.h"
 #include "platform/prefs/file_prefs_store.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
@@ -230,6 +232,18 @@ TEST_F(MissionManagerTest, CompletingTheStageTwiceAdvancesOnce) {
   CloseWindow("MissionStageCompleteWindow");
   Mission()->CompleteCurrentStage();
   EXPECT_EQ(Stored(), 2);
+}
+
+TEST_F(MissionManagerTest, LeftShiftCompletesTheCurrentStage) {
+  Start();
+  CloseWindow("NewMissionStartWindow");
+  auto& input = ctx.engine().Service<platform::InputSystem>();
+  input.Enqueue(platform::KeyEvent(platform::KeyCode::LeftShift, true));
+  ctx.Step();
+  EXPECT_EQ(Stored(), 1);
+  EXPECT_TRUE(Mission()->missionStages[0]->IsStageComplete());
+  ctx.Step(5);  // held, not pressed again
+  EXPECT_EQ(Stored(), 1);
 }
 
 TEST_F(MissionManagerTest, AStoredIndexThatNamesNoStageStartsAfresh) {

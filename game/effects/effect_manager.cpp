@@ -12,6 +12,7 @@
 #include "platform/core/transform.h"
 #include "platform/render/post_process_volume.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas_group.h"
 #include "toolkit/windows/windows_manager.h"
 
 namespace game::effects {
@@ -62,6 +63,16 @@ void EffectManager::OnDestroy() {
   platform::Time::SetFixedDeltaTime(kDefaultFixedDeltaTime);
   if (volume) volume->weight = chromaticMinMax.x;
   if (wasRunning) platform::Trace::Emit("SlowMoEnded", {{"timeScale", 1.0f}});
+  // The overlay outlives the scene: a fade of this level cut short by a restart would leave the next one
+  // dark, with nobody left to uncover it.
+  if (_hasFaded) {
+    _fadeSequence.Kill();
+    if (auto* windows = toolkit::windows::WindowsManager::Instance())
+      if (platform::CanvasGroup* group = windows->fadeGroup.Get()) {
+        platform::Tweens::Kill(group);
+        group->alpha = 0;
+      }
+  }
 }
 
 void EffectManager::ArrangeWindowLayer() {
@@ -78,6 +89,7 @@ void EffectManager::ArrangeWindowLayer() {
 }
 
 void EffectManager::Fade(float to, float delay, float duration, std::function<void()> onComplete) {
+  _hasFaded = true;
   toolkit::windows::WindowsManager* windows = toolkit::windows::WindowsManager::Instance();
   if (!windows) {
     if (onComplete) onComplete();
@@ -90,7 +102,8 @@ void EffectManager::PlayFadeEffect() {
   const float in = fadeInDuration, hold = fadeDuration, out = fadeOutDuration;
   _fadeSequence = platform::Tweens::NewSequence()
                       ->InsertCallback(0, [this, in] { Fade(1, 0, in, {}); })
-                      ->InsertCallback(in + hold, [this, out] { Fade(0, 0, out, {}); });
+                      ->InsertCallback(in + hold, [this, out] { Fade(0, 0, out, {}); })
+                      ->SetTarget(this);
 }
 
 void EffectManager::PlayFadeInEffect(std::function<void()> onComplete) {
@@ -98,8 +111,10 @@ void EffectManager::PlayFadeInEffect(std::function<void()> onComplete) {
 }
 
 void EffectManager::PlayFadeInEffectWithCustomDuration(float duration, std::function<void()> onComplete) {
-  _fadeSequence = platform::Tweens::NewSequence()->InsertCallback(
-      0, [this, duration, fn = std::move(onComplete)] { Fade(1, 0, duration, fn); });
+  _fadeSequence =
+      platform::Tweens::NewSequence()
+          ->InsertCallback(0, [this, duration, fn = std::move(onComplete)] { Fade(1, 0, duration, fn); })
+          ->SetTarget(this);
 }
 
 void EffectManager::PlayFadeOutEffect(std::function<void()> onComplete) {
@@ -107,8 +122,10 @@ void EffectManager::PlayFadeOutEffect(std::function<void()> onComplete) {
 }
 
 void EffectManager::PlayFadeOutEffectWitchCustomDuration(float duration, std::function<void()> onComplete) {
-  _fadeSequence = platform::Tweens::NewSequence()->InsertCallback(
-      0, [this, duration, fn = std::move(onComplete)] { Fade(0, 0, duration, fn); });
+  _fadeSequence =
+      platform::Tweens::NewSequence()
+          ->InsertCallback(0, [this, duration, fn = std::move(onComplete)] { Fade(0, 0, duration, fn); })
+          ->SetTarget(this);
 }
 
 bool EffectManager::SlowMoSettingsUsable() {

@@ -6,7 +6,8 @@
 // Slow motion: idle -> running (from the sequence's first update) -> idle at its completion, with time
 // scale 1 and step 0.02 s restored by its last update. The sequence runs on game time, so its holds
 // stretch in real time: the hold lasts slowMoDuration / slowMoValue real seconds. Destroying the manager
-// (restart, scene change) stops a running sequence and restores time scale 1 and step 0.02 s.
+// (restart, scene change) stops a running sequence and restores time scale 1 and step 0.02 s; a fade it
+// started is stopped too and the overlay cleared, so the next scene never starts behind a dark screen.
 #include <functional>
 
 #include "platform/core/component.h"
@@ -75,6 +76,7 @@ class EffectManager : public platform::Component {
   platform::TweenHandle _slowMoSequence;
   bool _isSlowMoActivated = false;
   bool _reportedSlowMoSettings = false;
+  bool _hasFaded = false;
 };
 
 }  // namespace game::effects

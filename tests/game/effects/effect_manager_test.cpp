@@ -220,6 +220,21 @@ TEST_F(EffectManagerTest, TheFadeCoversHoldsAndUncoversOnGameTime) {
   EXPECT_EQ(calls, (std::vector<std::string>{"dark 1.000000", "clear 0.000000"}));
 }
 
+TEST_F(EffectManagerTest, ARestartDuringAFadeLeavesTheNextSceneUncovered) {
+  // A stage change covers the screen and waits for its window before uncovering it.
+  for (float at : {0.5f, 1.5f}) {  // while covering, and once dark
+    SCOPED_TRACE(at);
+    EffectManager& m = Load();
+    platform::CanvasGroup* fade = toolkit::windows::WindowsManager::Instance()->fadeGroup.Get();
+    m.PlayFadeInEffect({});
+    ctx.RunFor(at);
+    ASSERT_GT(fade->alpha, 0.3f);
+    Load();
+    ctx.RunFor(3.0f);
+    EXPECT_FLOAT_EQ(fade->alpha, 0.0f);
+  }
+}
+
 TEST_F(EffectManagerTest, TheActivatorAsksAtItsOwnPositionOnlyWhileAllowed) {
   EffectManager& m = Load({.value = 0.5f, .hold = 0.2f});
   platform::GameObject* far = platform::GameObject::Create("Far");

@@ -1,5 +1,6 @@
 #include "game/missions/mission_manager.h"
 
+#include <functional>
 #include <string>
 
 #include "game/effects/effect_manager.h"
@@ -174,10 +175,14 @@ void MissionManager::OpenWindowThen(const char* name, void (MissionManager::*the
     (this->*then)();
     return;
   }
-  platform::Ref<MissionManager> self(this);
-  window->onWindowClose.AddListener([self, then] {
-    if (MissionManager* m = self.Get()) (m->*then)();
-  });
+  window->onWindowClose.AddListener(CallLater(then));
+}
+
+std::function<void()> MissionManager::CallLater(void (MissionManager::*step)()) {
+  // The manager may be gone (a restart) by the time a window closes or a fade ends.
+  return [self = platform::Ref<MissionManager>(this), step] {
+    if (MissionManager* m = self.Get()) (m->*step)();
+  };
 }
 
 void MissionManager::StartFirstStage() {
@@ -254,14 +259,11 @@ void MissionManager::FadedChange() {
           window->CloseWindow();
           break;
         }
-  platform::Ref<MissionManager> self(this);
-  auto whenDark = [self] {
-    if (MissionManager* m = self.Get()) m->FadedChangeWhenDark();
-  };
   if (auto* effects = game::effects::EffectManager::OfLevel())
-    effects->PlayFadeInEffectWithCustomDuration(fadeInDuration, whenDark);
+    effects->PlayFadeInEffectWithCustomDuration(fadeInDuration,
+                                                CallLater(&MissionManager::FadedChangeWhenDark));
   else
-    whenDark();
+    FadedChangeWhenDark();
 }
 
 void MissionManager::FadedChangeWhenDark() {
@@ -274,16 +276,14 @@ void MissionManager::FadedChangeWhenDark() {
 }
 
 void MissionManager::FadedChangeWhenWindowClosed() {
-  platform::Ref<MissionManager> self(this);
-  auto whenClear = [self] {
-    if (MissionManager* m = self.Get()) m->FadedChangeWhenClear();
-  };
   auto* effects = game::effects::EffectManager::OfLevel();
-  if (effects) effects->PlayFadeOutEffectWitchCustomDuration(fadeOutDuration, whenClear);
+  if (effects)
+    effects->PlayFadeOutEffectWitchCustomDuration(fadeOutDuration,
+                                                  CallLater(&MissionManager::FadedChangeWhenClear));
   if (MissionStage* current = CurrentMissionStage()) StartStage(*current);
   OnStageStart.Invoke();
   stageStart.Invoke();
-  if (!effects) whenClear();
+  if (!effects) FadedChangeWhenClear();
 }
 
 void MissionManager::FadedChangeWhenClear() {

@@ -9,6 +9,7 @@
 // The stored index and the goal's stored count go back to 0 on the game manager's OnLevelComplete, and
 // only then, whoever won the level (the last stage, a finish elevator, a debug key). A stored index that
 // does not name a stage of this level (negative, at or past the stage count) starts the level afresh.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ class MissionManager : public platform::Component {
   // missing template never strands the level.
   void OpenWindowThen(const char* name, void (MissionManager::*then)());
   int StageIndexOf(const MissionStage* stage) const;
+  // A call of `step` on this manager that does nothing once the manager is destroyed.
+  std::function<void()> CallLater(void (MissionManager::*step)());
 
   std::vector<platform::Ref<MissionStage>> _subscribedStages;
   platform::Ref<game::flow::GameManager> _subscribedGame;

@@ -109,8 +109,9 @@ void MissionManager::Start() {
     // The mission screen inside the start window belongs to the window's own class.
     OpenWindowThen(kStartWindow, &MissionManager::StartFirstStage);
   } else {
-    if (MissionStage* previous = missionStages[static_cast<size_t>(stored - 1)].Get())
-      previous->UpdateObjectsWithStates();
+    if (stored <= TotalStages())
+      if (MissionStage* previous = missionStages[static_cast<size_t>(stored - 1)].Get())
+        previous->UpdateObjectsWithStates();
     if (GameManager* gm = Game()) gm->LevelStart();
     if (current) StartStage(*current);
   }

@@ -40,6 +40,9 @@
 #if TETHER_HAS_GAME_CAMERA
 #include "game/camera/camera_types.h"
 #endif
+#if TETHER_HAS_GAME_EFFECTS
+#include "game/effects/effects_types.h"
+#endif
 #if TETHER_HAS_GAME_CAPTURE
 #include "game/capture/capture_types.h"
 #endif
@@ -52,6 +55,9 @@
 #if TETHER_HAS_GAME_ENEMIES
 #include "game/enemies/enemies_types.h"
 #include "game/enemies/vision_types.h"
+#endif
+#if TETHER_HAS_GAME_MISSIONS
+#include "game/missions/missions_types.h"
 #endif
 #if TETHER_HAS_GAME_ECONOMY
 #include "game/economy/economy_types.h"
@@ -102,6 +108,9 @@ void RegisterAllTypes() {
 #if TETHER_HAS_GAME_CAMERA
   game::camera::RegisterTypes();
 #endif
+#if TETHER_HAS_GAME_EFFECTS
+  game::effects::RegisterTypes();
+#endif
 #if TETHER_HAS_GAME_CAPTURE
   game::capture::RegisterTypes();
 #endif
@@ -114,6 +123,9 @@ void RegisterAllTypes() {
 #if TETHER_HAS_GAME_ENEMIES
   game::enemies::RegisterVisionTypes();
   game::enemies::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_MISSIONS
+  game::missions::RegisterTypes();
 #endif
 #if TETHER_HAS_GAME_ECONOMY
   game::economy::RegisterTypes();

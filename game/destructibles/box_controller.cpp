@@ -1,10 +1,12 @@
 #include "game/destructibles/box_controller.h"
+#include "game/flow/i_stage_puzzle_object.h"
 
 #include <cmath>
 #include <string>
 
 #include "game/destructibles/i_noise_creator.h"
 #include "game/destructibles/material_scaler.h"
+#include "game/effects/effect_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
@@ -35,7 +37,7 @@ void BoxController::Start() {
                          std::to_string(minImpulseToExplode) + ", not a number >= 0; using 0");
     minImpulseToExplode = 0;
   }
-  // Hidden puzzle objects join onDestruct here once the mission objects exist.
+  game::flow::AddPuzzleObjectListeners(gameObject(), onDestruct);
   if (platform::GameObject* carrier = noiseCreator.Get())
     _noiseCreator.Reset(carrier->GetComponent<INoiseCreator>());
   if (MaterialScaler* scaler = materialScaler.Get()) {
@@ -46,7 +48,8 @@ void BoxController::Start() {
 
 void BoxController::OnCollisionEnter(const platform::Collision& collision) {
   if (!collision.ImpulseExceeds(minImpulseToExplode, /*inclusive=*/true)) return;
-  // Slow motion near the player joins here once the effect manager exists.
+  if (auto* effects = game::effects::EffectManager::OfLevel())
+    effects->ActivateSlowMo(transform().Position());
   DestroyObject();
 }
 

@@ -18,6 +18,7 @@
 #include "game/destructibles/player_explosion_receiver.h"
 #include "game/destructibles/rb_explosion_receiver.h"
 #include "game/destructibles/run_dust_listener.h"
+#include "game/effects/effects_types.h"
 #include "platform/camera/camera_types.h"
 #include "platform/core/type_registry.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
@@ -39,6 +40,7 @@ void RegisterTypes() {
   r.Add<MaterialScaler>("MaterialScaler");
   platform::RegisterNavigationTypes();
   game::camera::RegisterTypes();
+  game::effects::RegisterTypes();
   r.Add<ExplosionReceiverBase>("ExplosionReceiverBase");
   r.Add<PlayerExplosionReceiver>("PlayerExplosionReceiver");
   r.Add<RbExplosionReceiver>("RbExplosionReceiver");

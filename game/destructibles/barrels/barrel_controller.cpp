@@ -1,4 +1,5 @@
 #include "game/destructibles/barrels/barrel_controller.h"
+#include "game/flow/i_stage_puzzle_object.h"
 
 #include <cmath>
 #include <string>
@@ -57,7 +58,7 @@ void BarrelController::Awake() {
   RequireNonNegative(gameObject(), "explosionForce", explosionForce);
   RequireNonNegative(gameObject(), "explosionRadius", explosionRadius);
   RequireNonNegative(gameObject(), "minImpulseToExplode", minImpulseToExplode);
-  // Hidden puzzle objects join onDestruct here once the mission objects exist.
+  game::flow::AddPuzzleObjectListeners(gameObject(), onDestruct);
   if (platform::GameObject* carrier = noiceCreator.Get())
     _noiseCreator.Reset(carrier->GetComponent<INoiseCreator>());
   if (MaterialScaler* scaler = materialScaler.Get()) {

@@ -7,10 +7,16 @@
 #include "game/destructibles/explosion_dispatch.h"
 #include "game/destructibles/material_scaler.h"
 #include "game/destructibles/noise_creator.h"
+#include "game/effects/effect_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/i_player_character.h"
+#include "game/flow/i_stage_puzzle_object.h"
+#include "platform/core/time.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "tests/game/destructibles/destructibles_test_support.h"
 #include "tests/support/scene_test_context.h"
+#include "tests/support/scoped_memory_prefs.h"
 
 namespace {
 
@@ -91,6 +97,57 @@ class BoxControllerTest : public ::testing::Test {
   BoxControllerTest() { game::destructibles::RegisterTypes(); }
   tether::testing::EngineFixture fixture;
 };
+
+class StandInPlayer : public platform::Component, public game::flow::IPlayerCharacter {
+ public:
+  platform::Event<> revived;
+  platform::Event<>& OnPlayerRevivedEvent() override { return revived; }
+};
+
+TEST_F(BoxControllerTest, AHardHitNearThePlayerAsksForSlowMotion) {
+  tether::testing::ScopedMemoryPrefs prefs;
+  platform::GameObject::Create("Player")->AddComponent<StandInPlayer>();
+  platform::GameObject* effectsObject = platform::GameObject::Create("Effects");
+  auto* effects = effectsObject->AddComponent<game::effects::EffectManager>();
+  effects->slowMoValue = 0.5f;
+  effects->slowMoDuration = 1;
+  auto* gm = platform::GameObject::Create("GameManager")->AddComponent<game::flow::GameManager>();
+  gm->effectManager.Reset(effectsObject);
+  struct Case {
+    float z, impulse;
+    bool slows;
+  };
+  for (const Case& c : {Case{10, 100, false}, Case{3, 10, false}, Case{3, 100, true}}) {
+    SCOPED_TRACE(std::to_string(c.z) + " away, impulse " + std::to_string(c.impulse));
+    BoxRig rig(30);
+    rig.root->transform().SetPosition({0, 0, c.z});
+    fixture.Step();
+    rig.box->OnCollisionEnter(MakeCollision(c.impulse));
+    fixture.Step(2);
+    EXPECT_EQ(effects->IsSlowMoActivated(), c.slows);
+    EXPECT_FLOAT_EQ(platform::Time::TimeScale(), c.slows ? 0.5f : 1.0f);
+  }
+}
+
+class HiddenCard : public platform::Component, public game::flow::IStagePuzzleObject {
+ public:
+  std::vector<bool> appeared;
+  bool AutoCollectAfterAppear() const override { return false; }
+  void AppearObject(bool isNeedToDetach) override { appeared.push_back(isNeedToDetach); }
+};
+
+TEST_F(BoxControllerTest, ABreakMakesEveryHiddenPuzzleObjectInsideAppearDetached) {
+  BoxRig rig;
+  platform::GameObject* holder = platform::GameObject::Create("Holder", &rig.root->transform());
+  holder->SetActive(false);
+  auto* hidden = platform::GameObject::Create("Card", &holder->transform())->AddComponent<HiddenCard>();
+  auto* visible = platform::GameObject::Create("Card 2", &rig.root->transform())->AddComponent<HiddenCard>();
+  fixture.Step();
+  EXPECT_TRUE(hidden->appeared.empty());
+  rig.box->OnCollisionEnter(MakeCollision(100));
+  EXPECT_EQ(hidden->appeared, std::vector<bool>{true});
+  EXPECT_EQ(visible->appeared, std::vector<bool>{true});
+}
 
 struct ImpulseCase {
   float impulse;

@@ -87,9 +87,11 @@ float SdfDistance(SdfShapeType shape, Vector2 p, const SdfShapeParams& params) {
     }
     case SdfShapeType::RoundedRect: {
       const float aspect = std::isfinite(params.aspect) && params.aspect > 0 ? params.aspect : 1.0f;
-      Vector2 half(kExtent, kExtent);
-      if (aspect > 1) half.y /= aspect;
-      if (aspect < 1) half.x *= aspect;
+      const float e = std::isfinite(params.extent) ? mathf::Clamp(params.extent, 0.1f, 1.0f) : kExtent;
+      Vector2 half(e, e);
+      // The box is the field's shorter side: a wide rectangle reaches past it along x.
+      if (aspect > 1) half.x += (aspect - 1.0f);
+      if (aspect < 1) half.y += (1.0f / aspect - 1.0f);
       const float r = mathf::Clamp01(params.cornerRadius) * std::min(half.x, half.y);
       return Box(p, half, r);
     }

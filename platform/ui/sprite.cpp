@@ -58,6 +58,8 @@ SdfShapeParams Sprite::Params() const {
   p.thickness = thickness;
   p.cornerRadius = cornerRadius;
   p.aspect = pixelSize.y > 0 ? pixelSize.x / pixelSize.y : 1.0f;
+  // Panels fill their rectangle: a rounded rectangle reaches to one texel from the field's edge.
+  p.extent = 1.0f - 2.0f / std::max(2.0f, std::min(pixelSize.x, pixelSize.y));
   return p;
 }
 

@@ -104,7 +104,15 @@ TEST_F(SpriteTest, ImagesNameSpriteAssetsOrBuiltInShapes) {
   EXPECT_EQ(panel->sprite->shape, SdfShapeType::RoundedRect);
   EXPECT_EQ(panel->sprite->border, Vector4(20, 16, 20, 16));
   EXPECT_TRUE(panel->sprite->IsDistanceField());
-  EXPECT_EQ(panel->sprite->Field().size(), 96u * 64u);
+  const std::vector<uint8_t> field = panel->sprite->Field();
+  ASSERT_EQ(field.size(), 96u * 64u);
+  // A panel fills its whole field, also the long way: inside one texel from each side, outside at the rim.
+  const size_t mid = 32 * 96;
+  EXPECT_GT(field[mid + 2], 128);
+  EXPECT_GT(field[mid + 93], 128);
+  EXPECT_LT(field[mid + 0], 128);
+  EXPECT_LT(field[mid + 95], 128);
+  EXPECT_GT(field[2 * 96 + 48], 128);  // near the bottom edge, in the middle
   panel->SetNativeSize();
   EXPECT_EQ(panel->rectTransform()->sizeDelta, Vector2(96, 64));
 

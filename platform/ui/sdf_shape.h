@@ -25,8 +25,9 @@ struct EnumNames<SdfShapeType> {
 struct SdfShapeParams {
   float thickness = 0.25f;     // ring and check stroke: fraction of the box's half size
   float cornerRadius = 0.35f;  // rounded rectangle corners: fraction of the box's half size
-  float aspect = 1.0f;  // rounded rectangle width / height; the box is its shorter side (a field of that ratio)
-  float extent = 0.9f;         // rounded rectangle half size in box units (others keep 0.9 for their ramp)
+  float aspect =
+      1.0f;  // rounded rectangle width / height; the box is its shorter side (a field of that ratio)
+  float extent = 0.9f;  // rounded rectangle half size in box units (others keep 0.9 for their ramp)
 };
 
 // Signed distance from `p` (box units) to the shape's edge. None is everywhere outside.

@@ -68,15 +68,21 @@ Sprite* UiSystem::BuiltinSprite(SdfShapeType shape) {
 }
 
 void UiSystem::ApplyLayout() {
-  std::vector<std::pair<int, LayoutGroup*>> groups;
-  for (LayoutGroup* g : engine_.FindObjectsOfType<LayoutGroup>()) {
-    if (!g->IsActiveAndEnabled()) continue;
-    int depth = 0;
-    for (const Transform* t = g->transform().Parent(); t; t = t->Parent()) ++depth;
-    groups.emplace_back(depth, g);
+  // Like the canvases, the scene-wide search is redone only after the hierarchy changed.
+  if (layoutsVersion_ != engine_.StructureVersion()) {
+    std::vector<std::pair<int, LayoutGroup*>> groups;
+    for (LayoutGroup* g : engine_.FindObjectsOfType<LayoutGroup>(true)) {
+      int depth = 0;
+      for (const Transform* t = g->transform().Parent(); t; t = t->Parent()) ++depth;
+      groups.emplace_back(depth, g);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    layouts_.clear();
+    for (auto& [depth, g] : groups) layouts_.emplace_back(g);
+    layoutsVersion_ = engine_.StructureVersion();
   }
-  std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [depth, g] : groups) g->Apply();
+  for (const Ref<LayoutGroup>& ref : layouts_)
+    if (LayoutGroup* g = ref.Get(); g && g->IsActiveAndEnabled()) g->Apply();
 }
 
 std::vector<UiDrawItem> UiSystem::DrawList() const {

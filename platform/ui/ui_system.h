@@ -26,6 +26,7 @@ class Button;
 class Canvas;
 class Engine;
 class Graphic;
+class LayoutGroup;
 class Sprite;
 
 struct UiDrawItem {
@@ -74,6 +75,8 @@ class UiSystem final : public EngineService {
   Engine& engine_;
   std::vector<Press> presses_;
   std::array<std::unique_ptr<Sprite>, 9> builtins_;
+  std::vector<Ref<LayoutGroup>> layouts_;  // parents first
+  uint64_t layoutsVersion_ = ~uint64_t{0};
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -168,6 +169,14 @@ TEST_F(SpriteTest, SlicedBordersShrinkToFitASmallRectangle) {
   EXPECT_EQ(image->SlicedBorder(Rect(0, 0, 100, 100)), Vector4(10, 5, 10, 15));
   image->pixelsPerUnitMultiplier = 0;  // refused: reads as 1
   EXPECT_EQ(image->SlicedBorder(Rect(0, 0, 100, 100)), Vector4(20, 10, 20, 30));
+
+  // The native size comes from the sprite; a broken size from content never reaches the layout.
+  image->SetNativeSize();
+  EXPECT_EQ(image->rectTransform()->sizeDelta, Vector2(64, 64));
+  image->sprite = nullptr;
+  image->spriteSize = Vector2(std::nanf(""), 10);
+  image->SetNativeSize();
+  EXPECT_EQ(image->rectTransform()->sizeDelta, Vector2(64, 64));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -23,6 +24,7 @@
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_types.h"
+#include "platform/render/shader.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
@@ -347,6 +349,92 @@ TEST_F(SurfaceAndUiShotsTest, TurnedArrowsPointWhereTheyAreTurnedAndWorldLabelsS
   const Vector3 at = cam->WorldToScreenPoint({1.4f, 1.2f, 0});
   const Color plateColor = pic.At(static_cast<int>(at.x), static_cast<int>(at.y));
   EXPECT_GT(plateColor.b, plateColor.r + 0.3f) << Describe(plateColor);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// One frame of a white unlit cube filling the middle of a black screen, after `setUp` changed it.
+Picture RenderCube(const std::filesystem::path& file,
+                   const std::function<void(Material&, Transform&)>& setUp) {
+  Engine engine;
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->SetTag("MainCamera");
+  Camera* cam = camGo->AddComponent<Camera>();
+  cam->backgroundColor = Color::Black();
+  cam->orthographic = true;
+  cam->orthographicSize = 2;
+  GameObject* cube = CreatePrimitive(PrimitiveType::Cube, "Cube");
+  cube->transform().SetPosition({0, 0, 5});
+  cube->transform().SetLocalScale({2, 2, 2});
+  Material& m = cube->GetComponent<MeshRenderer>()->Material();
+  m.SetShader("Unlit");
+  m.SetColor(Color::White());
+  setUp(m, cube->transform());
+  DesktopOptions options;
+  options.offscreen = true;
+  options.frameLimit = 2;
+  options.screenshotPath = file.string();
+  EXPECT_EQ(RunDesktop(engine, options), 0);
+  Picture pic;
+  int n = 0;
+  unsigned char* data = stbi_load(options.screenshotPath.c_str(), &pic.width, &pic.height, &n, 4);
+  if (data) {
+    pic.rgba.assign(data, data + static_cast<size_t>(pic.width) * pic.height * 4);
+    stbi_image_free(data);
+  }
+  return pic;
+}
+
+TEST_F(SurfaceAndUiShotsTest, ShadersReadMaterialPropertiesAndGlobals) {
+  // The cube covers x 30..510, y 240..720 of the 540 x 960 screen (240 pixels a unit); brightness is probed
+  // at its centre, near its upper right and near its upper left corner. A negative figure means "brighter than 0.35".
+  struct Case {
+    const char* what;
+    std::function<void(Material&, Transform&)> setUp;
+    float centre, upRight, upLeft;
+  };
+  const Case cases[] = {
+      {"plain", [](Material&, Transform&) {}, 1, 1, 1},
+      {"shrunk to a fifth", [](Material& m, Transform&) { m.SetFloat("_Scale", 0.2f); }, 1, 0, 0},
+      {"dissolved away", [](Material& m, Transform&) { m.SetFloat("_Dissolve", 1); }, 0, 0, 0},
+      {"opaque ignores alpha", [](Material& m, Transform&) { m.SetColor(Color(1, 1, 1, 0.2f)); }, 1, 1, 1},
+      {"transparent blends alpha",
+       [](Material& m, Transform&) {
+         m.SetRenderMode(RenderMode::Transparent);
+         m.SetColor(Color(1, 1, 1, 0.5f));
+       },
+       0.5f, 0.5f, 0.5f},
+      {"the global bend leans the top to the right",
+       [](Material& m, Transform& t) {
+         t.SetEulerAngles({0, 90, 0});  // mesh z runs along world x
+         m.SetFloat("_ClawBendScale", 1);
+         Shader::SetGlobalFloat("_ClawBend", 0.6f);
+       },
+       1, 1, 0},
+      {"capture glow adds light",
+       [](Material& m, Transform&) {
+         m.SetColor(Color(0.2f, 0.2f, 0.2f, 1));
+         m.SetFloat("_CapTime", 0.84f);
+       },
+       -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    const Picture pic = RenderCube(dir_ / "cube.png", c.setUp);
+    ASSERT_EQ(pic.width, 540) << c.what;
+    const float got[3] = {pic.At(270, 480).g, pic.At(500, 700).g, pic.At(60, 700).g};
+    const float want[3] = {c.centre, c.upRight, c.upLeft};
+    for (int i = 0; i < 3; ++i) {
+      if (want[i] >= 0) {
+        EXPECT_NEAR(got[i], want[i], 0.03f) << c.what << " probe " << i;
+      } else {
+        EXPECT_GT(got[i], 0.35f) << c.what << " probe " << i;  // 0.2 without the glow
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -15,16 +15,19 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/create_primitive.h"
 #include "platform/render/decal_renderer.h"
 #include "platform/render/gl/desktop_app.h"
+#include "platform/render/gl/png_file.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_types.h"
 #include "platform/render/shader.h"
+#include "platform/scene/content_root.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
@@ -391,7 +394,8 @@ Picture RenderCube(const std::filesystem::path& file,
 
 TEST_F(SurfaceAndUiShotsTest, ShadersReadMaterialPropertiesAndGlobals) {
   // The cube covers x 30..510, y 240..720 of the 540 x 960 screen (240 pixels a unit); brightness is probed
-  // at its centre, near its upper right and near its upper left corner. A negative figure means "brighter than 0.35".
+  // at its centre, near its upper right and near its upper left corner. A negative figure means "brighter
+  // than 0.35".
   struct Case {
     const char* what;
     std::function<void(Material&, Transform&)> setUp;
@@ -435,6 +439,54 @@ TEST_F(SurfaceAndUiShotsTest, ShadersReadMaterialPropertiesAndGlobals) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(SurfaceAndUiShotsTest, SpritesDrawFromPngFilesAndAnUnreadableFileOnlyLosesThePicture) {
+  // A 4 x 4 picture: the top half red, the bottom half blue (rows top first, as PNG stores them).
+  const std::filesystem::path root = dir_ / "content";
+  std::filesystem::create_directories(root / "Sprites");
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const bool top = y < 2;
+      rgba.insert(rgba.end(),
+                  {static_cast<uint8_t>(top ? 255 : 0), 0, static_cast<uint8_t>(top ? 0 : 255), 255});
+    }
+  ASSERT_TRUE(WritePng((root / "Sprites/halves.png").string(), 4, 4, rgba));
+  const std::filesystem::path previous = ContentRoot::Get();
+  ContentRoot::Set(root);
+
+  MakeCamera(Color::Black(), {0, 0, -5}, {0, 0, 0});
+  GameObject* canvasGo = GameObject::Create("Canvas");
+  canvasGo->AddComponent<RectTransform>();
+  canvasGo->AddComponent<Canvas>();
+  auto file = std::make_unique<Sprite>();
+  file->texture = "Sprites/halves.png";
+  file->pixelSize = {4, 4};
+  auto missing = std::make_unique<Sprite>();
+  missing->texture = "../outside.png";  // never read: content stays inside its folder
+  Picture2d("File", canvasGo->transform(), {0, 100}, {200, 200}, nullptr, Color::White())->sprite =
+      file.get();
+  Picture2d("Missing", canvasGo->transform(), {0, -200}, {100, 100}, nullptr, Color::Green())->sprite =
+      missing.get();
+
+  Log::Clear();
+  const Picture pic = Shoot("png_sprite.png");
+  ContentRoot::Set(previous);
+  ASSERT_EQ(pic.width, 540);
+  EXPECT_LT(Difference(pic.At(270, 630), Color(1, 0, 0)), 0.05f) << Describe(pic.At(270, 630));  // upper half
+  EXPECT_LT(Difference(pic.At(270, 530), Color(0, 0, 1)), 0.05f) << Describe(pic.At(270, 530));  // lower half
+  // The unreadable one draws its plain colour and is reported once.
+  EXPECT_LT(Difference(pic.At(270, 280), Color(0, 1, 0)), 0.05f) << Describe(pic.At(270, 280));
+  int reports = 0;
+  for (const auto& line : Log::Lines()) reports += line.text.find("../outside.png") != std::string::npos;
+  EXPECT_EQ(reports, 1);
 }
 
 }  // namespace

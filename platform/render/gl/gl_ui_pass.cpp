@@ -179,7 +179,12 @@ void GlUiPass::DrawText(const Text& label, const Projector& p, GlQuadBatch& batc
   const int anchor = static_cast<int>(label.alignment);
   const int column = anchor % 3, row = anchor / 3;
   TextStyle style;
-  style.pixelSize = static_cast<int>(std::lround(static_cast<float>(label.fontSize) * pxPerUnit));
+  float pixelSize = static_cast<float>(label.fontSize) * pxPerUnit;
+  // In the world the size changes as the camera moves: steps of about 8 % keep from rasterising anew
+  // every frame.
+  if (p.world && pixelSize > 1.0f)
+    pixelSize = std::pow(1.08f, std::round(std::log(pixelSize) / std::log(1.08f)));
+  style.pixelSize = static_cast<int>(std::lround(pixelSize));
   style.wrapWidth = std::max(1, static_cast<int>(r.width * pxPerUnitX));
   style.align = column;
   style.bold = label.font.find("Bold") != std::string::npos;

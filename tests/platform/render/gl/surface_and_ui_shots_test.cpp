@@ -348,8 +348,8 @@ TEST_F(SurfaceAndUiShotsTest, TurnedArrowsPointWhereTheyAreTurnedAndWorldLabelsS
     EXPECT_GT(Difference(pic.At(static_cast<int>(back.x), static_cast<int>(back.y)), red), 0.3f)
         << p.centre.x << "," << p.centre.y;
   }
-  // The world label's plate shows blue where the sign stands.
-  const Vector3 at = cam->WorldToScreenPoint({1.4f, 1.2f, 0});
+  // The world label's plate shows blue where the sign stands, right of the words.
+  const Vector3 at = cam->WorldToScreenPoint({1.62f, 1.2f, 0});
   const Color plateColor = pic.At(static_cast<int>(at.x), static_cast<int>(at.y));
   EXPECT_GT(plateColor.b, plateColor.r + 0.3f) << Describe(plateColor);
 }

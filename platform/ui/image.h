@@ -17,8 +17,8 @@ class Image : public Graphic {
   enum class Type { Simple, Filled, Sliced };
   enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-  Sprite* sprite = nullptr;  // asset path, or "Shapes/<shape>"; none draws a plain rectangle of `color`
-  Vector2 spriteSize;        // pixel size used without a sprite (SetNativeSize, preserveAspect)
+  SpriteRef sprite;    // asset path, or "Shapes/<shape>"; none draws a plain rectangle of `color`
+  Vector2 spriteSize;  // pixel size used without a sprite (SetNativeSize, preserveAspect)
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 bottom..3 left

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/read_context.h"
+#include "platform/scene/resources.h"
 #include "platform/ui/ui_system.h"
 
 namespace platform {
@@ -96,6 +97,37 @@ bool FieldCodec<Sprite*>::Read(const nlohmann::json& j, Sprite*& out, ReadContex
         scratch.HasErrors() ? scratch.Errors().front() : "asset '" + path + "' is not a Sprite";
     Log::Warning(ctx.Where() + ": sprite '" + path + "' not drawn (" + why + ")");
   }
+  return true;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+SpriteRef& SpriteRef::operator=(Sprite* sprite) {
+  sprite_ = sprite;
+  name_ = sprite ? sprite->Path() : std::string();
+  return *this;
+}
+
+SpriteRef& SpriteRef::operator=(std::string_view path) {
+  name_ = std::string(path);
+  sprite_ = nullptr;
+  if (path.empty()) return *this;
+  if ((sprite_ = Sprite::Builtin(path))) return *this;
+  // Quietly, as names were before sprites existed: code may name pictures that no file holds.
+  if (Engine::TryGet()) {
+    ReadContext quiet;
+    sprite_ = dynamic_cast<Sprite*>(Resources::LoadAssetObject(path, &quiet));
+  }
+  return *this;
+}
+
+bool FieldCodec<SpriteRef>::Read(const nlohmann::json& j, SpriteRef& out, ReadContext& ctx) {
+  Sprite* sprite = nullptr;
+  if (!FieldCodec<Sprite*>::Read(j, sprite, ctx)) return false;
+  out.sprite_ = sprite;
+  out.name_ = j.is_string() ? j.get<std::string>() : std::string();
   return true;
 }
 

@@ -8,6 +8,7 @@
 // Images may also name the built-in shapes "Shapes/Circle", "Shapes/Ring", ... ("Shapes/" + shape name).
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,6 +63,37 @@ template <>
 struct FieldCodec<Sprite*> {
   static bool Read(const nlohmann::json& j, Sprite*& out, ReadContext& ctx);
   static void Remap(Sprite*&, const RemapContext&) {}
+};
+
+// Which sprite an image draws: a Sprite, or a path looked up when assigned ("Shapes/Ring" or an asset path;
+// a path that names no sprite keeps its name and draws none). Reads like a Sprite pointer.
+class SpriteRef {
+ public:
+  SpriteRef() = default;
+  SpriteRef(Sprite* sprite) : sprite_(sprite) {}  // NOLINT: as easy to use as the pointer it stands for
+  SpriteRef& operator=(Sprite* sprite);
+  SpriteRef& operator=(std::nullptr_t) { return *this = static_cast<Sprite*>(nullptr); }
+  SpriteRef& operator=(std::string_view path);
+  SpriteRef& operator=(const char* path) { return *this = std::string_view(path ? path : ""); }
+  SpriteRef& operator=(const std::string& path) { return *this = std::string_view(path); }
+
+  operator Sprite*() const { return sprite_; }  // NOLINT
+  Sprite* operator->() const { return sprite_; }
+  Sprite* get() const { return sprite_; }
+  // The path it was given (or the sprite's own path).
+  const std::string& Name() const { return name_; }
+  bool empty() const { return !sprite_ && name_.empty(); }
+
+ private:
+  friend struct FieldCodec<SpriteRef>;
+  Sprite* sprite_ = nullptr;
+  std::string name_;
+};
+
+template <>
+struct FieldCodec<SpriteRef> {
+  static bool Read(const nlohmann::json& j, SpriteRef& out, ReadContext& ctx);
+  static void Remap(SpriteRef&, const RemapContext&) {}
 };
 
 }  // namespace platform

@@ -122,6 +122,18 @@ TEST_F(SpriteTest, ImagesNameSpriteAssetsOrBuiltInShapes) {
   EXPECT_EQ(ring->sprite->shape, SdfShapeType::Ring);
   EXPECT_EQ(ring->sprite, ctx.Find("Ring 2")->GetComponent<Image>()->sprite);  // one per engine
   EXPECT_EQ(ring->sprite, Sprite::Builtin("Shapes/Ring"));
+  // Code may name sprites by path too; a name that holds no sprite draws none, quietly.
+  Image* icon = ctx.Find("Ring 2")->GetComponent<Image>();
+  Log::Clear();
+  icon->sprite = "Sprites/Panel";
+  EXPECT_EQ(icon->sprite.get(), panel->sprite.get());
+  icon->sprite = std::string("ui/play");
+  EXPECT_EQ(icon->sprite, nullptr);
+  EXPECT_EQ(icon->sprite.Name(), "ui/play");
+  EXPECT_FALSE(icon->sprite.empty());
+  EXPECT_TRUE(Log::Lines().empty());
+  icon->sprite = ring->sprite.get();
+  EXPECT_EQ(icon->sprite.Name(), "Shapes/Ring");
   EXPECT_EQ(Sprite::Builtin("Shapes/None"), nullptr);
   EXPECT_EQ(Sprite::Builtin("Shapes/Hexagon"), nullptr);
 }

@@ -87,7 +87,8 @@ bool GlUiPass::MakeProjector(const Canvas* canvas, const UiFrame& frame, float k
   if (!out.world) return true;
   const Camera* camera = Camera::Main();
   if (!camera) return false;
-  const Canvas* root = const_cast<Canvas*>(canvas)->RootCanvas();
+  const Canvas* root = Canvas::RootCanvasOf(canvas->gameObject());
+  if (!root) return false;
   out.planeToClip =
       camera->ProjectionMatrix() * camera->WorldToCameraMatrix() * root->transform().LocalToWorldMatrix();
   return true;

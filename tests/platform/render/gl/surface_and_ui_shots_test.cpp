@@ -449,7 +449,8 @@ namespace {
 
 TEST_F(SurfaceAndUiShotsTest, SpritesDrawFromPngFilesAndAnUnreadableFileOnlyLosesThePicture) {
   // A 4 x 4 picture: the top half red, the bottom half blue (rows top first, as PNG stores them).
-  const std::filesystem::path root = dir_ / "content";
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("tether_png_sprite_" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "Sprites");
   std::vector<uint8_t> rgba;
   for (int y = 0; y < 4; ++y)
@@ -479,6 +480,7 @@ TEST_F(SurfaceAndUiShotsTest, SpritesDrawFromPngFilesAndAnUnreadableFileOnlyLose
   Log::Clear();
   const Picture pic = Shoot("png_sprite.png");
   ContentRoot::Set(previous);
+  std::filesystem::remove_all(root);
   ASSERT_EQ(pic.width, 540);
   EXPECT_LT(Difference(pic.At(270, 630), Color(1, 0, 0)), 0.05f) << Describe(pic.At(270, 630));  // upper half
   EXPECT_LT(Difference(pic.At(270, 530), Color(0, 0, 1)), 0.05f) << Describe(pic.At(270, 530));  // lower half

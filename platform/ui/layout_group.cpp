@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/ratio_fitter.h"
 #include "platform/ui/rect_transform.h"
 
 namespace platform {
@@ -10,6 +11,13 @@ namespace platform {
 namespace {
 float Finite(float v, float fallback = 0.0f) {
   return std::isfinite(v) ? v : fallback;
+}
+
+// A child's own size. Placed children have coinciding anchors, so their size is their sizeDelta; only
+// stretched or fitted ones need the walk up the parents that Size() does.
+Vector2 ChildSize(const RectTransform& c) {
+  if (c.anchorMin == c.anchorMax && !c.GetComponent<AspectRatioFitter>()) return c.sizeDelta;
+  return c.Size();
 }
 }  // namespace
 
@@ -71,7 +79,7 @@ void HorizontalOrVerticalLayoutGroup::Apply() {
   std::vector<Vector2> sizes;
   Vector2 block;
   for (const RectTransform* c : children) {
-    Vector2 s = c->Size();
+    Vector2 s = ChildSize(*c);
     s = Vector2(std::max(0.0f, Finite(s.x)), std::max(0.0f, Finite(s.y)));
     float& along = axis == 0 ? s.x : s.y;
     float& across = axis == 0 ? s.y : s.x;

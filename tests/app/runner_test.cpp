@@ -107,7 +107,7 @@ TEST(RunnerProcessTest, ExitCodes) {
 
 }  // namespace
 
-#if TETHER_HAS_PLATFORM_RENDER_GL
+#if TETHER_HAS_DESKTOP
 namespace {
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path);

@@ -64,9 +64,12 @@ bool StartVideo(const DesktopOptions& o, std::string& why) {
   } else if (offscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   } else {
-    // SDL would fall back to its offscreen driver when the named display cannot be reached, and the game
-    // would run unseen; failing is better.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // Only the named display: SDL would otherwise fall back to its offscreen driver when that display
+    // cannot be reached, and the game would run unseen.
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const bool x11 = d && *d, wayland = w && *w;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as touches, not as a second mouse
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -153,15 +153,23 @@ int RunState::Start(std::string& error) {
   std::string inputFile = options_.inputFile;
   if (inputFile.empty() && options_.demo)
     inputFile = (platform::ContentRoot::Get() / "replays/demo.jsonl").string();
-  if (!options_.prefsFile.empty()) {
+#if TETHER_HAS_PLATFORM_PREFS
+  // The demo always starts from a fresh store so it plays the same level whatever the player's progress.
+  const bool fileStore = !options_.prefsFile.empty() || !options_.demo;
+  const std::filesystem::path prefsPath = !fileStore ? std::filesystem::path()
+                                          : options_.prefsFile.empty()
+                                              ? platform::DefaultPrefsPath()
+                                              : std::filesystem::path(options_.prefsFile);
+  if (fileStore) {
     // Only a regular file (or none yet) is a store; anything else is refused before the store touches it.
     struct stat st;
-    if (::stat(options_.prefsFile.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      error = "--prefs " + options_.prefsFile + ": " +
+    if (::stat(prefsPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      error = (options_.prefsFile.empty() ? "preferences " : "--prefs ") + prefsPath.string() + ": " +
               (S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file");
       return 2;
     }
   }
+#endif
   replayGiven_ = !inputFile.empty();
   if (replayGiven_ && !ReadReplayFile(inputFile, replay_, error)) return 2;
   for (const ReplayEvent& e : replay_)
@@ -209,11 +217,8 @@ int RunState::Start(std::string& error) {
   });
 
 #if TETHER_HAS_PLATFORM_PREFS
-  // The demo always starts from a fresh store so it plays the same level whatever the player's progress.
-  if (!options_.prefsFile.empty() || !options_.demo) {
-    prefs_ = std::make_unique<platform::FilePrefsStore>(options_.prefsFile.empty()
-                                                            ? platform::DefaultPrefsPath()
-                                                            : std::filesystem::path(options_.prefsFile));
+  if (fileStore) {
+    prefs_ = std::make_unique<platform::FilePrefsStore>(prefsPath);
   } else {
     prefs_ = std::make_unique<platform::MemoryPrefsStore>();
   }

@@ -26,14 +26,22 @@ std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
-// A folder of its own per test (tests run in parallel processes).
-fs::path Scratch() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) / (std::string("tether_") + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+// A folder of its own per test and process (tests run in parallel, and other runs share the temporary
+// folder), removed when the test ends.
+struct Scratch {
+  Scratch() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path = fs::path(::testing::TempDir()) /
+           (std::string("tether_") + info->name() + "_" + std::to_string(::getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
 
 // Runs tether with `args`; `env` goes before the command (VAR=value ..., or `env -u VAR`).
 Result Tether(const std::string& args, const std::string& env = "") {
@@ -84,7 +92,8 @@ void Write(const fs::path& p, const std::string& text) {
 }
 
 TEST(RunnerProcessTest, InputsThatAreNotBoundedRegularFilesAreRefusedInOneLine) {
-  const fs::path dir = Scratch();
+  const Scratch scratch;
+  const fs::path& dir = scratch.path;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   fs::create_directories(dir / "folder");
   fs::create_directories(dir / "prefs-folder");
@@ -142,7 +151,8 @@ TEST(RunnerProcessTest, AnUnknownFlagShowsTheUsageAndHelpHasALinePerFlag) {
 }
 
 TEST(RunnerProcessTest, ContentTheSceneNeedsIsAContentError) {
-  const fs::path dir = Scratch();
+  const Scratch scratch;
+  const fs::path& dir = scratch.path;
   struct Case {
     const char* file;      // under resources/
     const char* contents;  // null: removed
@@ -180,7 +190,8 @@ TEST(RunnerProcessTest, ContentTheSceneNeedsIsAContentError) {
 }
 
 TEST(RunnerProcessTest, AReplayRunsToItsEndAndTheSummarySaysWhyItStopped) {
-  const fs::path dir = Scratch();
+  const Scratch scratch;
+  const fs::path& dir = scratch.path;
   const std::string touch =
       "{\"frame\":30,\"touch\":{\"id\":0,\"phase\":\"began\",\"x\":540,\"y\":600}}\n"
       "{\"frame\":40,\"touch\":{\"id\":0,\"phase\":\"ended\",\"x\":540,\"y\":700}}\n";
@@ -222,7 +233,8 @@ TEST(RunnerProcessTest, WithTheTraceOnStdoutStdoutHoldsOnlyJsonLines) {
 
 // Recording takes the input of every mode, so a headless or demo run can be recorded and played back.
 TEST(RunnerProcessTest, AHeadlessDemoCanBeRecordedAndPlayedBack) {
-  const fs::path dir = Scratch();
+  const Scratch scratch;
+  const fs::path& dir = scratch.path;
   const std::string d = dir.string();
   Result rec = Tether("--headless --demo --record " + d + "/rec.jsonl --trace " + d + "/demo.jsonl");
   ASSERT_EQ(rec.code, 0) << rec.err;
@@ -260,7 +272,8 @@ void WriteUnevenReplay(const fs::path& path, int frames) {
 }
 
 TEST(RunnerProcessTest, AScreenshotRunFollowsTheRecordedDeltasAsHeadlessDoes) {
-  const fs::path dir = Scratch();
+  const Scratch scratch;
+  const fs::path& dir = scratch.path;
   const std::string d = dir.string();
   WriteUnevenReplay(dir / "uneven.jsonl", 200);
   const std::string common = " --frames 200 --input " + d + "/uneven.jsonl";
@@ -278,7 +291,8 @@ TEST(RunnerProcessTest, AScreenshotRunFollowsTheRecordedDeltasAsHeadlessDoes) {
 
 // The shot is of the last frame, even when a quit in the replay ends the run before --frames.
 TEST(RunnerProcessTest, AScreenshotIsWrittenWhenTheReplayQuitsEarly) {
-  const fs::path dir = Scratch();
+  const Scratch scratch;
+  const fs::path& dir = scratch.path;
   Write(dir / "quit.jsonl", "{\"frame\":9,\"quit\":true}\n");
   Result r = Tether("--screenshot " + dir.string() + "/shot.png --frames 60 --input " + dir.string() +
                         "/quit.jsonl --prefs " + dir.string() + "/p.json",
@@ -308,7 +322,8 @@ TEST(RunnerProcessTest, WithoutAUsableDisplayAWindowRunFallsBackToTheHeadlessDem
 
 // What a person watches in the window is what the headless run computes.
 TEST(RunnerProcessTest, TheDemoInTheWindowPlaysAsItDoesHeadless) {
-  const fs::path dir = Scratch();
+  const Scratch scratch;
+  const fs::path& dir = scratch.path;
   const std::string d = dir.string();
   Result window =
       Tether("--demo --frames 30 --trace " + d + "/window.jsonl", kDesktopEnv + " SDL_VIDEODRIVER=offscreen");

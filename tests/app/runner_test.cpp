@@ -1,8 +1,10 @@
 // The runner's command line and replay format, and the exit codes of the real executable.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -146,7 +148,9 @@ std::string ReadAll(const std::string& path) {
 
 // A session recorded through the real window path (offscreen here) plays back headless with the same trace.
 TEST(RunnerProcessTest, RecordedDesktopSessionReplaysHeadlessWithTheSameOutcome) {
-  std::string dir = ::testing::TempDir();
+  // A folder of this process's own: the temporary folder is shared with other test runs on the machine.
+  std::string dir = ::testing::TempDir() + "tether_recorded_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
   std::string demo = std::string(std::getenv("TETHER_CONTENT") ? std::getenv("TETHER_CONTENT") : "content") +
                      "/replays/demo.jsonl";
   std::string rec = dir + "/recorded.jsonl";

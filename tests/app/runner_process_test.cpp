@@ -289,16 +289,23 @@ TEST(RunnerProcessTest, AScreenshotRunFollowsTheRecordedDeltasAsHeadlessDoes) {
   EXPECT_EQ(a, GameEvents(dir / "headless.jsonl"));
 }
 
-// The shot is of the last frame, even when a quit in the replay ends the run before --frames.
-TEST(RunnerProcessTest, AScreenshotIsWrittenWhenTheReplayQuitsEarly) {
+// The shot is of the last frame, even when a quit or Escape in the replay ends the run before --frames;
+// either ends it cleanly.
+TEST(RunnerProcessTest, AScreenshotIsWrittenWhenTheReplayEndsTheRunEarly) {
   const Scratch scratch;
   const fs::path& dir = scratch.path;
-  Write(dir / "quit.jsonl", "{\"frame\":9,\"quit\":true}\n");
-  Result r = Tether("--screenshot " + dir.string() + "/shot.png --frames 60 --input " + dir.string() +
-                        "/quit.jsonl --prefs " + dir.string() + "/p.json",
-                    kDesktopEnv);
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_TRUE(fs::exists(dir / "shot.png"));
+  const char* const replays[] = {"{\"frame\":9,\"quit\":true}\n",
+                                 "{\"frame\":9,\"key\":\"Escape\",\"down\":true}\n"};
+  int i = 0;
+  for (const char* replay : replays) {
+    const std::string name = std::to_string(i++);
+    Write(dir / (name + ".jsonl"), replay);
+    Result r = Tether("--screenshot " + dir.string() + "/" + name + ".png --frames 60 --input " +
+                          dir.string() + "/" + name + ".jsonl --prefs " + dir.string() + "/p.json",
+                      kDesktopEnv);
+    EXPECT_EQ(r.code, 0) << replay << r.err;
+    EXPECT_TRUE(fs::exists(dir / (name + ".png"))) << replay;
+  }
 }
 
 TEST(RunnerProcessTest, WithoutAUsableDisplayAWindowRunFallsBackToTheHeadlessDemoInOneLine) {

@@ -168,6 +168,7 @@ TEST(RunnerProcessTest, RecordedDesktopSessionReplaysHeadlessWithTheSameOutcome)
   std::string a = ReadAll(dir + "/t_rec.jsonl"), b = ReadAll(dir + "/t_demo.jsonl");
   EXPECT_NE(a.find("OnTargetCaptured"), std::string::npos);
   EXPECT_EQ(a, b);
+  std::filesystem::remove_all(dir);
 }
 }  // namespace
 #endif

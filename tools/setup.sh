@@ -3,6 +3,8 @@ TETHER_PACKAGES=(cmake ninja-build g++ pkg-config ccache googletest libgtest-dev
   libbullet-dev librecast-dev libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev libgl-dev libegl-dev libgl1-mesa-dri
   libstb-dev fonts-dejavu-core libcurl4-openssl-dev xvfb xauth)
 TETHER_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# Optional, for the lint: tether_install "${TETHER_LINT_PACKAGES[@]}"
+TETHER_LINT_PACKAGES=(clang-tidy-14)
 
 tether_missing_packages() {
   local missing=()

@@ -28,7 +28,8 @@ void CloseAllWindows() {
 }  // namespace
 
 void GameManager::Reflect(platform::TypeBuilder<GameManager>& t) {
-  t.Field("missionManager", &GameManager::missionManager)
+  t.Field("statsManager", &GameManager::statsManager)
+      .Field("missionManager", &GameManager::missionManager)
       .Field("enemyManager", &GameManager::enemyManager)
       .Field("effectManager", &GameManager::effectManager)
       .Field("repeatLastLevel", &GameManager::repeatLastLevel)

@@ -84,7 +84,7 @@ class alignas(64) Tween {
   Tween(const Tween&) = delete;
   Tween& operator=(const Tween&) = delete;
   // Not virtual: tweens and sequences are only ever deleted as what they are, by their pools.
-  ~Tween();
+  ~Tween() = default;
 
   // ---- settings (chainable). Those that shape the timeline are ignored with a warning once it started.
   Tween* SetEase(Ease ease);

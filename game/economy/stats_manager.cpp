@@ -46,7 +46,7 @@ float StatsManager::GetRopeLength() const {
   return ropeLevelBase ? ropeLevelBase->GetLengthByLevel() : 0.0f;
 }
 
-platform::GameObject* StatsManager::GetWorldUIIconGameObject(const platform::RectTransform& element) const {
+platform::GameObject* StatsManager::GetWorldUIIconGameObject(platform::RectTransform& element) {
   platform::Camera* camera = platform::Camera::Main();
   if (!camera) return nullptr;
   const platform::Vector2 screen = element.Position();

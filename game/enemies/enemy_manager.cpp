@@ -61,7 +61,7 @@ void EnemyManager::Register(EnemyController& enemy) {
 void EnemyManager::RegisterInScene(EnemyController& enemy) {
   EnemyManager* manager = nullptr;
   if (game::flow::GameManager* game = game::flow::GameManager::Instance.Get())
-    manager = game::flow::GameManager::Find<EnemyManager>(game->enemyManager);
+    manager = game::flow::GameManager::As<EnemyManager>(game->enemyManager);
   if (!manager) manager = platform::Engine::Get().FindObjectOfType<EnemyManager>(true);
   if (manager) manager->Register(enemy);
 }

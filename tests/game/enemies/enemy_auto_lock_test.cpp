@@ -143,13 +143,11 @@ TEST(AutoLockZoneController, MarkersComeAndGoThroughTheTriggerAndTheReticleWaits
   EXPECT_TRUE(f.zone->TargetsInZone().empty());
 }
 
-// An enemy from the shipped template with a marker whose push point is a child of the marker.
+// An enemy from the shipped template with the shipped marker under it, its push point moved to a child.
 std::string EnemyWithMarker(const std::string& name, Vector3 at) {
   return R"({"template": "Enemies/Enemy", "name": ")" + name + R"(", "position": )" + Vec(at) +
-         R"(, "children": [{"name": "Lock", "layer": 20, "position": [0, 0.9, 0],
-            "components": [{"type": "Rigidbody", "isKinematic": true},
-                           {"type": "SphereCollider", "isTrigger": true, "radius": 0.7},
-                           {"type": "EnemyAutoLock", "pointForPush": ")" +
+         R"(, "children": [{"template": "Enemies/AutoLockMarker", "name": "Lock",
+            "overrides": [{"type": "EnemyAutoLock", "pointForPush": ")" +
          name + R"(/Lock/Push"}],
             "children": [{"name": "Push"}]}]})";
 }

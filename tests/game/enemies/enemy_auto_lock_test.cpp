@@ -22,21 +22,19 @@ using platform::Vector3;
 using namespace tether::testing::enemies;
 
 constexpr int kMarkerLayer = 20;
-constexpr int kZoneLayer = 21;
 constexpr float kDeg = 3.14159265f / 180;
 
-// The zone on a player stand-in at the origin facing +z; the trigger zone only when asked for.
-std::string Zone(bool withTrigger, const std::string& extra = "") {
-  std::string o = R"({"name": "Player", "components": [{"type": "AutoLockZoneController", "layerMask": )" +
-                  std::to_string(1 | (1 << kMarkerLayer)) +
-                  R"(, "raycastPoint": "Player", "rotatable": "Player", "autoLockTargetVisual": "Reticle")";
-  if (withTrigger) o += R"(, "autoLockZoneTrigger": "Player/LockZone")";
-  o += extra + "}]";
+// The zone on a player stand-in at the origin facing +z: the shipped zone template (its trigger reaching
+// 8 units ahead), or the bare controller with markers listed by hand.
+std::string Zone(bool withTrigger) {
+  const std::string wiring =
+      R"("raycastPoint": "Player", "rotatable": "Player", "autoLockTargetVisual": "Reticle")";
   if (withTrigger)
-    o += R"(, "children": [{"name": "LockZone", "layer": )" + std::to_string(kZoneLayer) +
-         R"(, "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 8},
-                            {"type": "ColliderListener"}]}])";
-  return o + R"(}, {"name": "Reticle"})";
+    return R"({"name": "Player", "children": [{"template": "Capture/AutoLockZone", "name": "Zone",
+               "overrides": [{"type": "AutoLockZoneController", )" +
+           wiring + R"(}]}]}, {"name": "Reticle"})";
+  return R"({"name": "Player", "components": [{"type": "AutoLockZoneController", "layerMask": )" +
+         std::to_string(1 | (1 << kMarkerLayer)) + ", " + wiring + R"(}]}, {"name": "Reticle"})";
 }
 
 // A marker with its own kinematic body, so that a ray names it.
@@ -54,7 +52,7 @@ struct LockFixture {
   explicit LockFixture(const std::string& objects, bool withTrigger = false)
       : scene(std::string(kGameManagerJson) + "," + kManagerJson + "," + Zone(withTrigger) +
               (objects.empty() ? "" : "," + objects)) {
-    zone = scene.ctx.Find("Player")->GetComponent<AutoLockZoneController>();
+    zone = scene.ctx.Find("Player")->GetComponentInChildren<AutoLockZoneController>();
   }
   void List(const char* name) {
     zone->HandleEnter(*scene.ctx.Find(name)->GetComponent<platform::Collider>());

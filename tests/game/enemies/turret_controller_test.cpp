@@ -199,6 +199,18 @@ TEST(TurretController, AHardHitKillsButACapturedTurretIgnoresHits) {
   EXPECT_TRUE(f.turret->IsTurretDie()) << "the threshold counts";
 }
 
+TEST(TurretController, SnatchingItPullsItOffItsMountAndKillsIt) {
+  TurretFixture f(R"("patrollingAngles": [[0, -50, 0], [0, 50, 0]])", "[0, 0, 4]");
+  ASSERT_TRUE(f.scene.loaded);
+  f.scene.ctx.Step();
+  f.turret->Capture();
+  EXPECT_TRUE(f.turret->IsSnatched());
+  EXPECT_FALSE(f.turret->IsCanCapture());
+  EXPECT_TRUE(f.turret->IsTurretDie());
+  EXPECT_FALSE(f.turret->PushableRigidbody()->isKinematic);
+  EXPECT_EQ(f.trace.Lines("TurretDead"), std::vector<std::string>{"TurretDead turret=Turret"});
+}
+
 // A projectile from the shipped template, fired from the origin along +z.
 TurretProjectile* Fire(float speed) {
   platform::GameObject* tpl = platform::Resources::Load("Enemies/TurretProjectile");

@@ -1,6 +1,8 @@
 #include "game/capture/capture_types.h"
 
 #include "game/camera/camera_types.h"
+#include "game/capture/auto_lock.h"
+#include "game/capture/auto_lock_zone_controller.h"
 #include "game/capture/beam_snatch_object_base.h"
 #include "game/capture/capture_listener.h"
 #include "game/capture/capture_manager.h"
@@ -8,6 +10,7 @@
 #include "game/capture/capture_point.h"
 #include "game/capture/capture_zone_controller.h"
 #include "game/capture/collider_listener.h"
+#include "game/capture/destructible_auto_lock.h"
 #include "game/capture/objects_mid_point_setter.h"
 #include "game/capture/particle_collision_controller.h"
 #include "game/capture/physic_floater_base.h"
@@ -43,6 +46,9 @@ void RegisterTypes() {
   r.Add<PullableObjectPhysicFloater>("PullableObjectPhysicFloater");
   r.Add<PullHub>("PullHub");
   r.Add<ParticleCollisionController>("ParticleCollisionController");
+  r.Add<AutoLock>("AutoLock");
+  r.Add<DestructibleAutoLock>("DestructibleAutoLock");
+  r.Add<AutoLockZoneController>("AutoLockZoneController");
 }
 
 }  // namespace game::capture

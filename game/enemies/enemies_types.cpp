@@ -9,6 +9,7 @@
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/main_enemy_animation_manager.h"
 #include "game/enemies/ragdoll_controller.h"
+#include "game/enemies/turret_types.h"
 #include "game/enemies/vision_types.h"
 #include "platform/core/type_registry.h"
 
@@ -26,6 +27,7 @@ void RegisterTypes() {
   r.Add<EnemyAnimatorEventListener>("EnemyAnimatorEventListener");
   r.Add<MainEnemyAnimationManager>("MainEnemyAnimationManager");
   r.Add<ClawBendFollower>("ClawBendFollower");
+  RegisterTurretTypes();
 }
 
 }  // namespace game::enemies

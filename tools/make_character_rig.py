@@ -185,7 +185,7 @@ patrolling["components"][3] = {
     "animatorEventListener": "Enemy/Model", "attackRadius": 1.3, "attackRotationSpeed": 360,
     "minDistanceToAttack": 1.4, "zoneIncreaseDuration": 0.3, "zoneDecreaseDuration": 0.3,
     "thinkDurationAfterLosingPlayer": 1.5, "rotateToPointSpeed": 180, "locatePlayerController": "Enemy/Vision",
-    "playerFoundColor": [1, 0.15, 0.1, 0.45], "playerLostColor": [1, 1, 1, 0.35],
+    "playerFoundColor": [1, 0.15, 0.1, 0.5], "playerLostColor": [1, 1, 1, 0.5],
     "mainRb": "#enemy", "patrolType": "MoveToPoint", "patrollingDuration": 2,
     "noiseReceiverZone": "Enemy/Hearing", "noiseCreatorObj": "#enemy"}
 patrolling["components"] += [

@@ -118,18 +118,32 @@ TEST(PatrollingEnemy, ARotatePatrolNeverMovesButWalksToANoise) {
   EXPECT_TRUE(yard.RunUntil(5, [&] { return Flat(enemy->transform().Position(), {0, 0, -4}) < 0.3f; }));
 }
 
-TEST(PatrollingEnemy, ANoiseDuringAChaseIsIgnored) {
-  TraceRecorder trace;
-  Yard yard(PlayerJson({0, 0, 5}) + "," + PatrollerJson("E", {0, 0, 0}) + "," +
-            NoiseJson("Bang", {-3, 0, -1}));
-  ASSERT_TRUE(yard.loaded);
-  yard.ctx.Step(3);
-  auto* enemy = yard.Patroller("E");
-  ASSERT_TRUE(enemy->IsChasing);
-  yard.ctx.Find("Bang")->GetComponent<game::destructibles::NoiseCreator>()->CreateNoise();
-  EXPECT_TRUE(trace.Named("NoiseHeard").empty());
-  EXPECT_TRUE(enemy->IsChasing);
-  EXPECT_GT(enemy->agent->Destination().z, 2.0f) << "still heading for the player";
+TEST(PatrollingEnemy, ChasingCapturedAndDeadEnemiesIgnoreNoises) {
+  for (const char* mode : {"chasing", "captured", "dead"}) {
+    TraceRecorder trace;
+    const bool chasing = std::string(mode) == "chasing";
+    Yard yard((chasing ? PlayerJson({0, 0, 5}) + "," : std::string()) + PatrollerJson("E", {0, 0, 0}) + "," +
+              NoiseJson("Bang", {-3, 0, -1}));
+    ASSERT_TRUE(yard.loaded);
+    yard.ctx.Step(3);
+    auto* enemy = yard.Patroller("E");
+    SCOPED_TRACE(mode);
+    if (chasing) {
+      ASSERT_TRUE(enemy->IsChasing);
+    }
+    if (std::string(mode) == "captured") enemy->Capture();
+    if (std::string(mode) == "dead") enemy->KillEnemy();
+    const Vector3 before = enemy->transform().Position();
+    yard.ctx.Find("Bang")->GetComponent<game::destructibles::NoiseCreator>()->CreateNoise();
+    EXPECT_TRUE(trace.Named("NoiseHeard").empty());
+    if (chasing) {
+      EXPECT_TRUE(enemy->IsChasing);
+      EXPECT_GT(enemy->agent->Destination().z, 2.0f) << "still heading for the player";
+    } else {
+      yard.ctx.Step(60);
+      EXPECT_LT(Flat(enemy->transform().Position(), before), 0.05f);
+    }
+  }
 }
 
 TEST(PatrollingEnemy, ASpammingNoiseKeepsTheListenerCountsBounded) {

@@ -10,6 +10,7 @@
 #include "game/interactables/key_card_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -145,13 +146,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyCardLostTarget,
 
 // A card hidden in a carrier that moves at 6 units a second along x.
 struct CarriedCard {
-  explicit CarriedCard(const std::string& cardFields)
-      : scene(WithObjects(R"(, {"name": "Carrier", "position": [0, 3, 10], "children": [)" +
+  static game::player::testing::SceneOptions Options(const std::string& objects, bool floor) {
+    game::player::testing::SceneOptions o = WithObjects(objects);
+    o.floor = floor;
+    return o;
+  }
+  explicit CarriedCard(const std::string& cardFields, bool floor = true)
+      : scene(Options(R"(, {"name": "Carrier", "position": [0, 3, 10], "children": [)" +
                           At("Interactables/KeyCard", "Card", {0, 0, 0},
                              R"(, "active": false, "overrides": [{"type": "KeyCardController",
                                  "isCanBeCollected": false)" +
                                  cardFields + "}]") +
-                          "]}")) {
+                          "]}",
+                      floor)) {
     card = scene.ctx.Find("Carrier")->GetComponentInChildren<KeyCardController>(true);
   }
   void Carry(float seconds) {
@@ -187,6 +194,33 @@ TEST(KeyCard, LeavesItsCarrierWithTheCarriersSpeedThenSettlesAboveTheGround) {
   EXPECT_NEAR(c.card->DropPosition().y, 1, 0.05f) << "one unit above the floor it saw while falling";
   c.scene.ctx.RunFor(1.5f);
   EXPECT_NEAR(c.card->transform().Position().y, 1, 0.55f) << "hovers around its drop point";
+}
+
+TEST(KeyCard, WithNoGroundBelowItJumpsAboveThePlayerAndIsCollectablePartWay) {
+  CarriedCard c("", /*floor=*/false);
+  const Vector3 hover = c.scene.Position() + Vector3(0, 1, 0);
+  c.card->AppearObject(true);
+  c.scene.ctx.RunFor(0.6f + 0.2f);  // the drop began at 0.6 s; the jump lasts 0.6 s, collectable after 60 %
+  EXPECT_FALSE(c.card->IsCanBeCollected());
+  EXPECT_TRUE(c.Body().isKinematic) << "no longer falling";
+  c.scene.ctx.RunFor(0.25f);
+  EXPECT_TRUE(c.card->IsCanBeCollected());
+  c.scene.ctx.RunFor(0.3f);
+  EXPECT_TRUE(Vector3::Approximately(c.card->DropPosition(), hover))
+      << "one unit above where the player stood when it appeared";
+  EXPECT_LT(Vector3::Distance(c.card->transform().Position(), hover), 0.6f);
+}
+
+TEST(KeyCard, OddLevelDataIsReportedAndReplaced) {
+  CarriedCard c(R"(, "collectSpeed": 0, "jumpPercentCanBeCollected": 3, "autoCollectAfterAppear": true)");
+  c.card->AppearObject(true);
+  std::string log;
+  for (const auto& line : platform::Log::Lines()) log += line.text + "\n";
+  EXPECT_NE(log.find("KeyCardController on 'Card': field collectSpeed is 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("field jumpPercentCanBeCollected is 3"), std::string::npos) << log;
+  EXPECT_EQ(c.card->collectSpeed, 30);
+  c.scene.ctx.RunFor(1.0f);
+  EXPECT_TRUE(c.card->IsCollectAnimationComplete());
 }
 
 TEST(KeyCard, CollectedAsItAppearsItNeverDropsAndStaysKinematic) {

@@ -31,7 +31,8 @@ class IKeyCardWindow : public IKeyCardCounter {
   virtual void Init() = 0;
   virtual void AddKeyCards(int count) = 0;
   // The arrows towards the cards still to find; `keyCardsUsed` is invoked after every card's flight with
-  // whether all cards have arrived, so the window can follow the progress.
+  // whether all cards have arrived, so the window can follow the progress. The door outlives the window:
+  // a listener the window adds there must do nothing once the window is gone.
   virtual void InitArrows(const std::vector<platform::Ref<KeyCardController>>& cards,
                           platform::EventList<bool>& keyCardsUsed, platform::Transform* doorCenter) = 0;
 };

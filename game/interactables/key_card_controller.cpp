@@ -213,6 +213,7 @@ void KeyCardController::Collect() {
 }
 
 void KeyCardController::PlayCollectAnimation() {
+  if (_show.IsActive() || _isFlying || _isCollectAnimationComplete) return;  // one show and one flight
   platform::Transform& tr = transform();
   tr.SetParent(nullptr, true);
   platform::Sequence* show = platform::Tweens::NewSequence();

@@ -4,6 +4,7 @@
 // that collected coins and keycards fly to. One per level scene, next to the game manager.
 #include <string>
 
+#include "game/flow/i_stats_manager.h"
 #include "game/flow/scene_singleton.h"
 #include "platform/core/event.h"
 #include "platform/core/type_registry.h"
@@ -17,7 +18,7 @@ namespace game::economy {
 
 class RopeLevelBase;
 
-class StatsManager : public game::flow::SceneSingleton<StatsManager> {
+class StatsManager : public game::flow::SceneSingleton<StatsManager>, public game::flow::IStatsManager {
  public:
   platform::Event<int> OnMoneyChange;  // the new level money
 
@@ -28,12 +29,13 @@ class StatsManager : public game::flow::SceneSingleton<StatsManager> {
 
   static void Reflect(platform::TypeBuilder<StatsManager>& t);
 
-  int LvlMoney() const { return _lvlMoney; }
+  int LvlMoney() const override { return _lvlMoney; }
   // The stored wallet.
   int Money() const;
   void SetMoney(int value);
 
-  void AddLevelMoney(int score);
+  void AddLevelMoney(int score) override;
+  void ShowLevelMoney() override;
   int GetRopeLimit() const;
   float GetRopeLength() const;
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "game/flow/i_player_character.h"
+#include "game/flow/i_stats_manager.h"
 #include "game/flow/scene_singleton.h"
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
@@ -59,6 +60,7 @@ class GameManager : public SceneSingleton<GameManager> {
   platform::Ref<platform::GameObject> effectManager;
   // Found in the scene at creation.
   platform::Ref<IPlayerCharacter> playerController;
+  platform::Ref<IStatsManager> statsManager;
   // Level data; nothing in the flow reads it.
   bool repeatLastLevel = true;
   // The permission passed with the last game over.
@@ -69,6 +71,7 @@ class GameManager : public SceneSingleton<GameManager> {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   // Called when the first stage starts; once per scene.

@@ -26,9 +26,37 @@ bool ParseSeconds(const std::string& s, float& out) {
 }  // namespace
 
 const char* Usage() {
-  return "usage: tether [--headless] [--demo] [--scene N] [--frames N] [--dt SECONDS] [--input FILE]\n"
-         "              [--prefs FILE] [--trace FILE|-] [--seed N] [--screen W H] [--record FILE]\n"
-         "              [--screenshot FILE]\n";
+  return "usage: tether [options]   (a window when a display exists, else the headless demo)\n"
+         "  --headless          run without a window: fixed frame delta, prints a summary at the end\n"
+         "  --demo              play the shipped demo replay (content/replays/demo.jsonl) from fresh "
+         "preferences\n"
+         "  --scene N           start in build scene N (default 0)\n"
+         "  --frames N          run N frames, 1..1000000 (default: a replay's end + 120; 600 headless; 60 "
+         "shots)\n"
+         "  --dt SECONDS        frame delta in (0, 1] for frames a replay gives none (default 1/60)\n"
+         "  --input FILE        play a replay: JSON lines of input events, see app/replay.h\n"
+         "  --prefs FILE        preferences file (default: the user's data folder; the demo keeps them in "
+         "memory)\n"
+         "  --trace FILE|-      write the trace as JSON lines; '-' is stdout, and the summary then goes to "
+         "stderr\n"
+         "  --seed N            seed of the shared random generator (default 0)\n"
+         "  --screen W H        screen size in pixels, 16..16384 each (default 1080 1920; the window is "
+         "half)\n"
+         "  --record FILE       write this run's input and frame deltas as a replay (any mode)\n"
+         "  --screenshot FILE   draw offscreen and write the last frame as PNG (needs tether-desktop)\n"
+         "  --help, -h          print this text\n"
+         "Escape or closing the window ends the run (exit 0). Exit 2: bad arguments, files or content.\n";
+}
+
+bool WantsWindow(const Options& options) {
+  return !options.screenshotFile.empty() || !options.headless;
+}
+
+Options HeadlessFallback(const Options& options) {
+  Options o = options;
+  o.headless = true;
+  if (o.inputFile.empty()) o.demo = true;
+  return o;
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -59,10 +87,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.scene = n;
     } else if (a == "--frames") {
       const std::string* v = need(i, a);
-      long n = 0;
+      FrameCount n = 0;
       if (!v) return std::nullopt;
-      if (!ParseInteger(*v, n) || n < 0) {
-        error = "--frames needs a frame count (0 or more), got '" + *v + "'";
+      if (!ParseFrameCount(*v, 1, kMaxFrames, n)) {
+        error = "--frames needs a frame count from 1 to " + std::to_string(kMaxFrames) + ", got '" + *v + "'";
         return std::nullopt;
       }
       o.frames = n;

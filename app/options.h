@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_count.h"
+
 namespace tether::app {
 
 struct Options {
   bool headless = false;
   bool demo = false;
   std::optional<int> scene;
-  std::optional<long> frames;
+  std::optional<FrameCount> frames;  // 1..kMaxFrames
   float dt = 1.0f / 60.0f;
   std::string inputFile;
   std::string prefsFile;
@@ -26,6 +28,13 @@ struct Options {
 
 // Parses argv; on failure returns nullopt and sets `error` to one clear line.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// One line per flag.
 const char* Usage();
+
+// A run draws frames (a window, or offscreen for --screenshot) unless it is asked to be headless.
+bool WantsWindow(const Options& options);
+// What runs instead of the window when no display can be used: the same run headless, the demo when
+// no replay was named.
+Options HeadlessFallback(const Options& options);
 
 }  // namespace tether::app

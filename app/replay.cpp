@@ -25,11 +25,11 @@ bool ParseLine(const json& j, ReplayEvent& e, std::string& error) {
   }
   auto f = j.find("frame");
   if (f == j.end() || !f->is_number_integer() || f->get<long long>() < 0 ||
-      f->get<long long>() > (1ll << 40)) {
-    error = "\"frame\" must be a frame number (0 or more)";
+      f->get<long long>() >= kMaxFrames) {
+    error = "\"frame\" must be a frame number from 0 to " + std::to_string(kMaxFrames - 1);
     return false;
   }
-  e.frame = static_cast<long>(f->get<long long>());
+  e.frame = static_cast<FrameCount>(f->get<long long>());
   if (auto t = j.find("touch"); t != j.end()) {
     e.kind = ReplayEvent::Kind::Touch;
     if (!t->is_object() || !t->contains("id") || !(*t)["id"].is_number_integer() || !t->contains("phase") ||

@@ -5,16 +5,18 @@
 //   {"frame":40,"mouse":{"button":0,"down":true,"x":10,"y":20}}   {"frame":41,"mouse":{"x":12,"y":22}}
 //   {"frame":50,"scroll":{"x":0,"y":1}}   {"frame":90,"quit":true}
 //   {"frame":12,"dt":0.0171}   (a recorded frame's real delta; frames without one use the runner's --dt)
-// Positions are screen pixels with the origin at the bottom left.
+// Positions are screen pixels with the origin at the bottom left. A frame number is below kMaxFrames.
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/frame_count.h"
 
 namespace tether::app {
 
 struct ReplayEvent {
   enum class Kind { Touch, MouseButton, MouseMove, Scroll, Key, Quit, FrameDelta };
-  long frame = 0;
+  FrameCount frame = 0;  // 0..kMaxFrames - 1
   Kind kind = Kind::Touch;
   int id = 0;         // finger id or mouse button
   std::string phase;  // touch: began, moved, stationary, ended, cancelled

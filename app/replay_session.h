@@ -26,7 +26,7 @@ class ReplaySession {
   // Reads the build list and loads scene `index` at once; false with one line in `error`.
   bool LoadScene(int index, std::string& error);
   // The recorded real delta of replay frame `frame`, or `fallback`.
-  float DeltaFor(long frame, float fallback) const;
+  float DeltaFor(FrameCount frame, float fallback) const;
 
   platform::Engine& engine() { return engine_; }
   platform::InputSystem& input() { return engine_.Service<platform::InputSystem>(); }
@@ -34,7 +34,7 @@ class ReplaySession {
  private:
   platform::Engine engine_;
   platform::ScriptedInputSource source_;
-  std::map<long, float> deltas_;
+  std::map<FrameCount, float> deltas_;
   std::string error_;
 };
 

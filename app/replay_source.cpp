@@ -7,7 +7,7 @@ namespace tether::app {
 
 // Replay frames count Ticks from 0; the input system counts engine frames from 1.
 bool BuildInputSource(const std::vector<ReplayEvent>& replay, platform::ScriptedInputSource& source,
-                      std::map<long, float>& deltas, std::string& error) {
+                      std::map<FrameCount, float>& deltas, std::string& error) {
   using K = ReplayEvent::Kind;
   for (const ReplayEvent& e : replay) {
     uint64_t frame = static_cast<uint64_t>(e.frame) + 1;

@@ -13,6 +13,6 @@ namespace tether::app {
 // Replay frames count Ticks from 0; the input system counts engine frames from 1. Recorded frame deltas go
 // to `deltas` by replay frame.
 bool BuildInputSource(const std::vector<ReplayEvent>& replay, platform::ScriptedInputSource& source,
-                      std::map<long, float>& deltas, std::string& error);
+                      std::map<FrameCount, float>& deltas, std::string& error);
 
 }  // namespace tether::app

@@ -1,5 +1,7 @@
 #include "app/trace_writer.h"
 
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -32,14 +34,17 @@ nlohmann::json ToJson(const platform::TraceValue& v) {
 }
 }  // namespace
 
-bool TraceWriter::Open(const std::string& path) {
+bool TraceWriter::Open(const std::string& path, std::string& reason) {
   if (path == "-") {
     out_ = stdout;
   } else {
     out_ = std::fopen(path.c_str(), "w");
     ownsFile_ = true;
   }
-  if (!out_) return false;
+  if (!out_) {
+    reason = std::strerror(errno);
+    return false;
+  }
   logSink_ = platform::Log::AddSink([this](const platform::LogLine& line) {
     auto j = Header("Log");
     j["level"] = line.level == platform::LogLevel::Error     ? "error"
@@ -56,16 +61,34 @@ bool TraceWriter::Open(const std::string& path) {
   return true;
 }
 
-TraceWriter::~TraceWriter() {
+void TraceWriter::Detach() {
   if (logSink_) platform::Log::RemoveSink(logSink_);
   if (traceSink_) platform::Trace::RemoveSink(traceSink_);
-  if (out_) std::fflush(out_);
-  if (ownsFile_ && out_) std::fclose(out_);
+  logSink_ = traceSink_ = 0;
+}
+
+bool TraceWriter::Close(std::string& reason) {
+  Detach();
+  if (!out_) return true;
+  errno = 0;
+  if (std::fflush(out_) != 0 && writeErrno_ == 0) writeErrno_ = errno ? errno : EIO;
+  if (std::ferror(out_) && writeErrno_ == 0) writeErrno_ = EIO;
+  if (ownsFile_ && std::fclose(out_) != 0 && writeErrno_ == 0) writeErrno_ = errno ? errno : EIO;
+  out_ = nullptr;
+  if (writeErrno_ == 0) return true;
+  reason = std::strerror(writeErrno_);
+  return false;
+}
+
+TraceWriter::~TraceWriter() {
+  std::string ignored;
+  Close(ignored);
 }
 
 void TraceWriter::Write(const std::string& line) {
-  std::fputs(line.c_str(), out_);
-  std::fputc('\n', out_);
+  if (writeErrno_ != 0) return;
+  errno = 0;
+  if (std::fputs(line.c_str(), out_) < 0 || std::fputc('\n', out_) == EOF) writeErrno_ = errno ? errno : EIO;
 }
 
 }  // namespace tether::app

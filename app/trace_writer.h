@@ -8,18 +8,22 @@ namespace tether::app {
 
 class TraceWriter {
  public:
-  // "-" writes to stdout. False when the file cannot be opened.
-  bool Open(const std::string& path);
+  // "-" writes to stdout. False, with the reason, when the file cannot be opened.
+  bool Open(const std::string& path, std::string& reason);
+  // Stops tracing and flushes (and closes a file). False, with the reason, when any line failed to be
+  // written: a trace that lost lines is no trace.
+  bool Close(std::string& reason);
   ~TraceWriter();
   bool IsOpen() const { return out_ != nullptr; }
 
  private:
   void Write(const std::string& line);
+  void Detach();
   std::FILE* out_ = nullptr;
   bool ownsFile_ = false;
+  int writeErrno_ = 0;  // the first failed write
   int logSink_ = 0;
   int traceSink_ = 0;
-  int sceneListener_ = 0;
 };
 
 }  // namespace tether::app

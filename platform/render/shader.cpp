@@ -19,6 +19,7 @@ const std::vector<ShaderProperty>& Shader::Properties() {
   using T = ShaderPropertyType;
   static const std::vector<ShaderProperty> properties = {
       {"_BaseColor", T::Color, {1, 1, 1, 1}},
+      {"_Opacity", T::Float, {1, 0, 0, 0}},
       {"_EmissionColor", T::Color, {0, 0, 0, 1}, false, "_EMISSION"},
       {"_MainTex_ST", T::Vector, {1, 1, 0, 0}},
       {"_FadeStart", T::Float, {0, 0, 0, 0}},

@@ -3,6 +3,8 @@
 // "Unlit" draws the colour as is; any other name draws as "Lit". Both read these material properties
 // (a property the material lacks takes the default in brackets):
 //   _BaseColor     colour (white); its alpha only counts for transparent materials
+//   _Opacity       float (1): transparent materials multiply their alpha by it, so a surface that must stay
+//                  see-through (a vision fan) keeps it whatever colour it is given
 //   _EmissionColor colour (black), added when the keyword _EMISSION is on
 //   _MainTex_ST    vector (1, 1, 0, 0): texture coordinates are uv * xy + zw before the effects below
 //   _FadeStart, _FadeEnd  floats (0, 0): when end > start, alpha falls smoothly from 1 at v = start to 0 at

@@ -1,9 +1,9 @@
 #include "platform/scene/content_root.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
+
+#include "platform/core/file_read.h"
 
 namespace platform {
 
@@ -52,15 +52,10 @@ std::optional<std::filesystem::path> ContentRoot::Resolve(std::string_view relat
 }
 
 bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be opened";
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+  std::string reason;
+  if (ReadRegularFile(file, kMaxInputFileBytes, out, reason) == FileReadStatus::Ok) return true;
+  error = file.string() + ": " + reason;
+  return false;
 }
 
 }  // namespace platform

@@ -18,7 +18,7 @@ class ContentRoot {
                                                       std::string* error = nullptr);
 };
 
-// Reads a whole file; false with a message naming the file on failure.
+// Reads a whole regular file of bounded size; false with "<file>: <reason>" on failure.
 bool ReadTextFile(const std::filesystem::path& file, std::string& out, std::string& error);
 
 }  // namespace platform

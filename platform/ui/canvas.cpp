@@ -10,7 +10,8 @@
 namespace platform {
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
-  t.Field("sortingOrder", &Canvas::sortingOrder)
+  t.Field("renderMode", &Canvas::renderMode)
+      .Field("sortingOrder", &Canvas::sortingOrder)
       .Field("overrideSorting", &Canvas::overrideSorting)
       .Field("scaleFactor", &Canvas::scaleFactor);
 }
@@ -19,10 +20,19 @@ void Canvas::Awake() {
   Engine::Get().Service<UiSystem>();
 }
 
+bool Canvas::IsWorldSpace() const {
+  if (!IsRootCanvas()) {
+    const Canvas* root = RootCanvasOf(gameObject());
+    return root && root->IsWorldSpace();
+  }
+  return renderMode == RenderMode::WorldSpace;
+}
+
 float Canvas::ScaleFactor() const {
   if (!IsRootCanvas()) {
     if (const Canvas* root = RootCanvasOf(gameObject())) return root->ScaleFactor();
   }
+  if (renderMode == RenderMode::WorldSpace) return 1.0f;
   float k = scaleFactor;
   if (const auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->Enabled())
     k = scaler->ScaleFactor();
@@ -30,6 +40,7 @@ float Canvas::ScaleFactor() const {
 }
 
 platform::Rect Canvas::PixelRect() const {
+  if (renderMode == RenderMode::WorldSpace) return Frame().rect;
   return platform::Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
 }
 
@@ -48,6 +59,17 @@ Canvas* Canvas::RootCanvas() {
 }
 
 UiFrame Canvas::Frame() const {
+  if (renderMode == RenderMode::WorldSpace) {
+    UiFrame f;
+    f.world = true;
+    Vector2 size(100, 100), pivot(0.5f, 0.5f);
+    if (const auto* rt = GetComponent<RectTransform>()) {
+      size = rt->sizeDelta;
+      pivot = rt->pivot;
+    }
+    f.rect = platform::Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
+    return f;
+  }
   const float k = ScaleFactor();
   const platform::Rect pixels = PixelRect();
   const Vector2 size = pixels.Size() / k;

@@ -34,8 +34,10 @@ Color Graphic::DrawColor() const {
 }
 
 bool Graphic::IsRaycastHit(Vector2 screenPoint) const {
-  if (!raycastTarget || !IsActiveAndEnabled() || !RootCanvas()) return false;
+  const Canvas* canvas = RootCanvas();
+  if (!raycastTarget || !IsActiveAndEnabled() || !canvas || canvas->IsWorldSpace()) return false;
   if (!CanvasGroup::Effective(gameObject()).blocksRaycasts) return false;
+  if (const RectTransform* rt = rectTransform()) return rt->ContainsScreenPoint(screenPoint);
   return ScreenRect().Contains(screenPoint);
 }
 

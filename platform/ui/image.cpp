@@ -16,14 +16,16 @@ void Image::Reflect(TypeBuilder<Image>& t) {
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillAmount", &Image::fillAmount)
       .Field("fillClockwise", &Image::fillClockwise)
-      .Field("preserveAspect", &Image::preserveAspect);
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
 }
 
 void Image::SetNativeSize() {
   RectTransform* rt = rectTransform();
-  if (!rt || spriteSize.x <= 0.0f || spriteSize.y <= 0.0f) return;
+  const Vector2 size = NativeSize();
+  if (!rt || !(size.x > 0.0f) || !(size.y > 0.0f)) return;
   rt->anchorMax = rt->anchorMin;
-  rt->sizeDelta = spriteSize;
+  rt->sizeDelta = size;
 }
 
 float Image::ClampedFillAmount() const {
@@ -33,9 +35,10 @@ float Image::ClampedFillAmount() const {
 platform::Rect Image::DrawRect() const {
   const RectTransform* rt = rectTransform();
   const platform::Rect r = rt ? rt->Rect() : platform::Rect();
-  if (!preserveAspect || spriteSize.x <= 0.0f || spriteSize.y <= 0.0f || r.width <= 0.0f || r.height <= 0.0f)
+  const Vector2 native = NativeSize();
+  if (!preserveAspect || !(native.x > 0.0f) || !(native.y > 0.0f) || r.width <= 0.0f || r.height <= 0.0f)
     return r;
-  const float spriteRatio = spriteSize.x / spriteSize.y;
+  const float spriteRatio = native.x / native.y;
   Vector2 size(r.width, r.height);
   if (r.width / r.height > spriteRatio) {
     size.x = r.height * spriteRatio;
@@ -46,6 +49,30 @@ platform::Rect Image::DrawRect() const {
   const Vector2 pivot = rt->pivot;
   return platform::Rect(r.x + (r.width - size.x) * pivot.x, r.y + (r.height - size.y) * pivot.y, size.x,
                         size.y);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+Vector4 Image::SlicedBorder(const platform::Rect& r) const {
+  if (!sprite) return Vector4();
+  const float k =
+      std::isfinite(pixelsPerUnitMultiplier) && pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1.0f;
+  Vector4 b = sprite->border * (1.0f / k);
+  // Borders wider than the rectangle would cross over: shrink both sides of that axis alike.
+  const float w = std::fabs(r.width), h = std::fabs(r.height);
+  if (b.x + b.z > w && b.x + b.z > 0) {
+    const float s = w / (b.x + b.z);
+    b.x *= s;
+    b.z *= s;
+  }
+  if (b.y + b.w > h && b.y + b.w > 0) {
+    const float s = h / (b.y + b.w);
+    b.y *= s;
+    b.w *= s;
+  }
+  return b;
 }
 
 }  // namespace platform

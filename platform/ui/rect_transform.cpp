@@ -53,8 +53,26 @@ UiFrame RectTransform::Frame() const {
   UiFrame f;
   f.origin = parent.ToScreen(pivotInParent);
   f.scale = Vector2::Scale(parent.scale, Vector2(s.x, s.y));
+  f.world = parent.world;
+  f.rotation = parent.rotation;
+  const Quaternion q = transform().LocalRotation();
+  if (q.x != 0.0f || q.y != 0.0f || q.z != 0.0f) {
+    // The turn about z: the angle the local x axis makes in the xy plane.
+    const Vector3 x = q * Vector3::Right();
+    f.rotation += std::atan2(x.y, x.x);
+  }
   f.rect = platform::Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
   return f;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+  const UiFrame f = Frame();
+  if (f.rotation == 0.0f) return ScreenRect().Contains(screenPoint);
+  Vector2 local;
+  if (!f.ToLocal(screenPoint, local)) return false;
+  const platform::Rect& r = f.rect;
+  return local.x >= std::min(r.xMin(), r.xMax()) && local.x <= std::max(r.xMin(), r.xMax()) &&
+         local.y >= std::min(r.yMin(), r.yMax()) && local.y <= std::max(r.yMin(), r.yMax());
 }
 
 std::array<Vector2, 4> RectTransform::WorldCorners() const {
@@ -66,9 +84,14 @@ std::array<Vector2, 4> RectTransform::WorldCorners() const {
 
 platform::Rect RectTransform::ScreenRect() const {
   const auto c = WorldCorners();
-  // Negative sizes or scales flip corners; the screen rectangle is always min to max.
-  const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
-  const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+  // Negative sizes or scales flip corners, turns move them; the screen rectangle is always min to max.
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vector2& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
   return platform::Rect::MinMax(x0, y0, x1, y1);
 }
 
@@ -82,17 +105,13 @@ platform::Rect RectTransform::CanvasRect() const {
 void RectTransform::SetPosition(Vector2 screenPoint) {
   if (const Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) return;  // driven by the screen
   const UiFrame parent = ParentFrame();
-  if (parent.scale.x == 0.0f || parent.scale.y == 0.0f) return;
-  const Vector2 delta = screenPoint - Frame().origin;
-  anchoredPosition += Vector2(delta.x / parent.scale.x, delta.y / parent.scale.y);
+  Vector2 target, current;
+  if (!parent.ToLocal(screenPoint, target) || !parent.ToLocal(Frame().origin, current)) return;
+  anchoredPosition += target - current;
 }
 
 bool RectTransform::ScreenPointToLocalPoint(Vector2 screenPoint, Vector2& local) const {
-  const UiFrame f = Frame();
-  if (f.scale.x == 0.0f || f.scale.y == 0.0f) return false;
-  const Vector2 d = screenPoint - f.origin;
-  local = Vector2(d.x / f.scale.x, d.y / f.scale.y);
-  return true;
+  return Frame().ToLocal(screenPoint, local);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

@@ -2,8 +2,12 @@
 // The layout node of a UI object: where its rectangle sits inside its parent's rectangle. Lengths are canvas
 // units (screen pixels divided by the canvas scale factor), y up. The chain of parent RectTransforms ends at
 // the root Canvas, which spans the screen. The object's Transform local scale (x, y) scales the rectangle
-// about its pivot; Transform rotation is not part of layout or hit tests.
+// about its pivot and its local rotation about z turns it counter-clockwise about the pivot (children turn
+// with it; under a non-uniform scale the turn is applied after the scale). Hit tests follow the turned
+// rectangle; ScreenRect() is the box around it. On a world-space canvas "screen" positions are the canvas
+// plane's units (see Canvas).
 #include <array>
+#include <cmath>
 
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
@@ -14,13 +18,31 @@ namespace platform {
 
 class Canvas;
 
-// Where a UI node lands on the screen: screen = origin + scale * local.
+// Where a UI node lands on the screen: screen = origin + rotate(rotation, scale * local).
 struct UiFrame {
   Vector2 origin;             // screen pixels of the local origin (the pivot)
   Vector2 scale{1.0f, 1.0f};  // screen pixels per local unit
+  float rotation = 0.0f;      // radians, counter-clockwise
   Rect rect;                  // own rectangle in local units (relative to the pivot)
+  bool world = false;         // on a world-space canvas: positions are in the canvas plane
 
-  Vector2 ToScreen(Vector2 local) const { return origin + Vector2::Scale(scale, local); }
+  Vector2 ToScreen(Vector2 local) const {
+    const Vector2 s = Vector2::Scale(scale, local);
+    if (rotation == 0.0f) return origin + s;
+    const float c = std::cos(rotation), n = std::sin(rotation);
+    return origin + Vector2(c * s.x - n * s.y, n * s.x + c * s.y);
+  }
+  // The inverse of ToScreen; false when the frame is scaled to nothing.
+  bool ToLocal(Vector2 screen, Vector2& local) const {
+    if (scale.x == 0.0f || scale.y == 0.0f) return false;
+    Vector2 d = screen - origin;
+    if (rotation != 0.0f) {
+      const float c = std::cos(rotation), n = std::sin(rotation);
+      d = Vector2(c * d.x + n * d.y, -n * d.x + c * d.y);
+    }
+    local = Vector2(d.x / scale.x, d.y / scale.y);
+    return true;
+  }
 };
 
 class RectTransform : public Component {
@@ -50,7 +72,7 @@ class RectTransform : public Component {
   // The pivot in screen pixels; setting it moves anchoredPosition.
   Vector2 Position() const { return Frame().origin; }
   void SetPosition(Vector2 screenPoint);
-  bool ContainsScreenPoint(Vector2 screenPoint) const { return ScreenRect().Contains(screenPoint); }
+  bool ContainsScreenPoint(Vector2 screenPoint) const;
   // The screen point in local units (relative to the pivot); false when the node is scaled to nothing.
   bool ScreenPointToLocalPoint(Vector2 screenPoint, Vector2& local) const;
 

@@ -7,6 +7,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/sprite.h"
 
 namespace platform {
 
@@ -39,10 +41,48 @@ void CollectLayer(const GameObject& go, size_t layer, std::vector<Layer>& layers
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
   engine.Subscribe(this, FramePhase::UiEvents);
+  engine.Subscribe(this, FramePhase::Render);
 }
 
+UiSystem::~UiSystem() = default;
+
 void UiSystem::OnPhase(FramePhase phase) {
+  ApplyLayout();
   if (phase == FramePhase::UiEvents) ProcessInput();
+}
+
+Sprite* UiSystem::BuiltinSprite(SdfShapeType shape) {
+  const auto index = static_cast<size_t>(shape);
+  if (shape == SdfShapeType::None || index >= builtins_.size()) return nullptr;
+  auto& slot = builtins_[index];
+  if (!slot) {
+    const Vector4 border = shape == SdfShapeType::RoundedRect ? Vector4(40, 40, 40, 40) : Vector4();
+    SdfShapeParams params;
+    params.cornerRadius = 0.5f;
+    slot = Sprite::CreateShape(shape, Vector2(128, 128), border, params);
+    const std::string path = std::string(Sprite::kBuiltinPrefix) + (*EnumNames<SdfShapeType>::Get())[index];
+    slot->SetName(path);
+    slot->SetPath(path);
+  }
+  return slot.get();
+}
+
+void UiSystem::ApplyLayout() {
+  // Like the canvases, the scene-wide search is redone only after the hierarchy changed.
+  if (layoutsVersion_ != engine_.StructureVersion()) {
+    std::vector<std::pair<int, LayoutGroup*>> groups;
+    for (LayoutGroup* g : engine_.FindObjectsOfType<LayoutGroup>(true)) {
+      int depth = 0;
+      for (const Transform* t = g->transform().Parent(); t; t = t->Parent()) ++depth;
+      groups.emplace_back(depth, g);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    layouts_.clear();
+    for (auto& [depth, g] : groups) layouts_.emplace_back(g);
+    layoutsVersion_ = engine_.StructureVersion();
+  }
+  for (const Ref<LayoutGroup>& ref : layouts_)
+    if (LayoutGroup* g = ref.Get(); g && g->IsActiveAndEnabled()) g->Apply();
 }
 
 std::vector<UiDrawItem> UiSystem::DrawList() const {
@@ -59,7 +99,10 @@ std::vector<UiDrawItem> UiSystem::DrawList() const {
     layers.push_back({canvas, {}});
     CollectLayer(canvas->gameObject(), layers.size() - 1, layers);
   }
+  // World-space canvases lie under every screen canvas.
   std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
+    const bool wa = a.canvas->IsWorldSpace(), wb = b.canvas->IsWorldSpace();
+    if (wa != wb) return wa;
     return a.canvas->sortingOrder < b.canvas->sortingOrder;
   });
   std::vector<UiDrawItem> out;

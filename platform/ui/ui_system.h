@@ -1,13 +1,16 @@
 #pragma once
 // The UI's frame work: draw order, pointer raycasts and button clicks (FramePhase::UiEvents).
 //
-// Draw order: root canvases (and nested canvases that override sorting) by sortingOrder, ties in hierarchy
+// Draw order: world-space canvases, then screen canvases; root canvases (and nested canvases that override
+// sorting) by sortingOrder, ties in hierarchy
 // order; inside a canvas, depth first in hierarchy order, so later siblings draw on top. Raycasts walk the
 // same list from the top. Only active, enabled graphics under an enabled chain of canvases take part.
 //
 // Pointers: every touch (by finger id) and, unless the mouse already acts as touch 0, the left mouse button.
 // A press remembers the button it went down on; a release over the same button clicks it. A cancelled touch
 // clicks nothing.
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/core/engine_service.h"
@@ -15,6 +18,7 @@
 #include "platform/math/color.h"
 #include "platform/math/rect.h"
 #include "platform/ui/raycast_result.h"
+#include "platform/ui/sdf_shape.h"
 
 namespace platform {
 
@@ -22,6 +26,8 @@ class Button;
 class Canvas;
 class Engine;
 class Graphic;
+class LayoutGroup;
+class Sprite;
 
 struct UiDrawItem {
   Graphic* graphic = nullptr;
@@ -35,6 +41,7 @@ class UiSystem final : public EngineService {
   static constexpr int kMousePointerId = -1;
 
   explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
   void OnPhase(FramePhase phase) override;
 
   // Everything drawn this frame, bottom first.
@@ -45,6 +52,11 @@ class UiSystem final : public EngineService {
   Graphic* RaycastTop(Vector2 screenPoint) const;
   // The button a pointer at the point would press, or null.
   Button* ButtonAt(Vector2 screenPoint) const;
+
+  // The shared generated sprite of a shape (128 x 128 texels; null for None).
+  Sprite* BuiltinSprite(SdfShapeType shape);
+  // Runs every enabled layout group, parents before children (also done before input and drawing).
+  void ApplyLayout();
 
   // Feeds one pointer change (the frame does this from the input state).
   void PointerDown(int pointerId, Vector2 screenPoint);
@@ -62,6 +74,9 @@ class UiSystem final : public EngineService {
 
   Engine& engine_;
   std::vector<Press> presses_;
+  std::array<std::unique_ptr<Sprite>, 9> builtins_;
+  std::vector<Ref<LayoutGroup>> layouts_;  // parents first
+  uint64_t layoutsVersion_ = ~uint64_t{0};
 };
 
 }  // namespace platform

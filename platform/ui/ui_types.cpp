@@ -8,8 +8,10 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/ratio_fitter.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 
 namespace platform {
@@ -26,6 +28,12 @@ void RegisterUiTypes() {
   r.Add<Button>("Button");
   r.Add<AspectRatioFitter>("AspectRatioFitter");
   r.Add<EventSystem>("EventSystem");
+  r.Add<Sprite>("Sprite");
+  r.Add<LayoutGroup>("LayoutGroup");  // before its subclasses: they inherit its fields
+  r.Add<HorizontalOrVerticalLayoutGroup>("HorizontalOrVerticalLayoutGroup");
+  r.Add<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+  r.Add<VerticalLayoutGroup>("VerticalLayoutGroup");
+  r.Add<GridLayoutGroup>("GridLayoutGroup");
 }
 
 }  // namespace platform

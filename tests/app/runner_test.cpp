@@ -1,8 +1,10 @@
 // The runner's command line and replay format, and the exit codes of the real executable.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -31,16 +33,43 @@ TEST(OptionsTest, AcceptsTheDocumentedFlags) {
 
 TEST(OptionsTest, RejectsBadArgumentsWithOneClearLine) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--frames"},     {"--frames", "-3"},  {"--frames", "ten"},
-      {"--dt", "0"},    {"--dt", "nan"},     {"--dt", "5"},
-      {"--scene", "x"}, {"--screen", "100"}, {"--screen", "0", "100"},
-      {"--seed", "-1"}, {"--what"},          {"--trace", ""}};
+      {"--frames"},
+      {"--frames", "-3"},
+      {"--frames", "ten"},
+      {"--dt", "0"},
+      {"--dt", "nan"},
+      {"--dt", "5"},
+      {"--scene", "x"},
+      {"--screen", "100"},
+      {"--screen", "0", "100"},
+      {"--seed", "-1"},
+      {"--what"},
+      {"--trace", ""},
+      // One range-checked frame count: 0 is no "unlimited", and nothing wraps into a small count.
+      {"--frames", "0"},
+      {"--frames", "4294967301"},
+      {"--frames", "1000001"},
+      {"--frames", "+5"},
+      {"--frames", " 5"},
+      {"--frames", "5x"}};
   for (auto& args : bad) {
     std::string error;
     EXPECT_FALSE(ParseOptions(args, error)) << args[0];
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
+}
+
+TEST(OptionsTest, FrameCountLimitsAreInclusive) {
+  std::string error;
+  for (const char* n : {"1", "1000000"}) {
+    auto o = ParseOptions({"--frames", n}, error);
+    ASSERT_TRUE(o) << n << ": " << error;
+    EXPECT_EQ(*o->frames, std::stoll(n));
+  }
+  std::vector<ReplayEvent> events;
+  ASSERT_TRUE(ParseReplay(R"({"frame":999999,"quit":true})", "r.jsonl", events, error)) << error;
+  EXPECT_EQ(events[0].frame, kMaxFrames - 1);
 }
 
 TEST(ReplayTest, ParsesEveryKindAndSortsByFrameKeepingOrder) {
@@ -70,14 +99,14 @@ TEST(ReplayTest, ParsesEveryKindAndSortsByFrameKeepingOrder) {
 }
 
 TEST(ReplayTest, MalformedLinesNameFileAndLine) {
-  const char* bad[] = {"{",
-                       "[]",
-                       R"({"touch":{"id":0,"phase":"began","x":1,"y":1}})",
+  const char* bad[] = {"{", "[]", R"({"touch":{"id":0,"phase":"began","x":1,"y":1}})",
                        R"({"frame":-1,"quit":true})",
                        R"({"frame":1,"touch":{"id":0,"phase":"hover","x":1,"y":1}})",
-                       R"({"frame":1,"touch":{"id":0,"phase":"began","x":1e300,"y":1}})",
-                       R"({"frame":1})",
-                       R"({"frame":1,"mouse":{"button":7,"down":true,"x":1,"y":1}})"};
+                       R"({"frame":1,"touch":{"id":0,"phase":"began","x":1e300,"y":1}})", R"({"frame":1})",
+                       R"({"frame":1,"mouse":{"button":7,"down":true,"x":1,"y":1}})",
+                       // A replay cannot ask for more frames than a run may have.
+                       R"({"frame":1099511627776,"quit":true})", R"({"frame":1000000,"quit":true})",
+                       R"({"frame":18446744073709551615,"quit":true})"};
   for (const char* line : bad) {
     std::vector<ReplayEvent> events;
     std::string error;
@@ -107,7 +136,7 @@ TEST(RunnerProcessTest, ExitCodes) {
 
 }  // namespace
 
-#if TETHER_HAS_PLATFORM_RENDER_GL
+#if TETHER_HAS_DESKTOP
 namespace {
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path);
@@ -119,7 +148,9 @@ std::string ReadAll(const std::string& path) {
 
 // A session recorded through the real window path (offscreen here) plays back headless with the same trace.
 TEST(RunnerProcessTest, RecordedDesktopSessionReplaysHeadlessWithTheSameOutcome) {
-  std::string dir = ::testing::TempDir();
+  // A folder of this process's own: the temporary folder is shared with other test runs on the machine.
+  std::string dir = ::testing::TempDir() + "tether_recorded_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
   std::string demo = std::string(std::getenv("TETHER_CONTENT") ? std::getenv("TETHER_CONTENT") : "content") +
                      "/replays/demo.jsonl";
   std::string rec = dir + "/recorded.jsonl";
@@ -137,6 +168,7 @@ TEST(RunnerProcessTest, RecordedDesktopSessionReplaysHeadlessWithTheSameOutcome)
   std::string a = ReadAll(dir + "/t_rec.jsonl"), b = ReadAll(dir + "/t_demo.jsonl");
   EXPECT_NE(a.find("OnTargetCaptured"), std::string::npos);
   EXPECT_EQ(a, b);
+  std::filesystem::remove_all(dir);
 }
 }  // namespace
 #endif

@@ -56,17 +56,34 @@ struct Window {
   }
 };
 
-bool OpenWindow(const DesktopOptions& o, Window& w) {
+bool StartVideo(const DesktopOptions& o, std::string& why) {
   const bool offscreen = o.offscreen || !HasDisplay();
   // Asked for: always; no display: unless SDL_VIDEODRIVER says otherwise (the variable beats a normal hint).
   if (o.offscreen) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   } else if (offscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  } else {
+    // Only the named display: SDL would otherwise fall back to its offscreen driver when that display
+    // cannot be reached, and the game would run unseen.
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const bool x11 = d && *d, wayland = w && *w;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as touches, not as a second mouse
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    Log::Error(std::string("Desktop: SDL video failed to start: ") + SDL_GetError());
+    why = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+bool OpenWindow(const DesktopOptions& o, Window& w) {
+  const bool offscreen = o.offscreen || !HasDisplay();
+  std::string why;
+  if (!StartVideo(o, why)) {
+    Log::Error("Desktop: SDL video failed to start: " + why);
     return false;
   }
   w.sdl = true;
@@ -182,6 +199,33 @@ std::vector<std::string> ParseDesktopArguments(int argc, const char* const* argv
   return rest;
 }
 
+bool ProbeDisplay(const DesktopOptions& options, std::string& why) {
+  if (!StartVideo(options, why)) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  return true;
+}
+
+// Input a person gives at the window, as opposed to window management and quitting.
+static bool IsPlayerInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return e.key.keysym.sym != SDLK_ESCAPE;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    case SDL_TEXTINPUT:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int RunDesktop(Engine& engine, const DesktopOptions& options) {
   Window window;
   if (!OpenWindow(options, window)) return 1;
@@ -223,6 +267,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.NotifyApplicationPause(true);
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.NotifyApplicationPause(false);
       }
+      if (options.watchOnly && IsPlayerInput(e)) continue;
       quit |= bridge.Translate(e, input);
     }
     if (input.CursorLocked() != cursorLocked) {
@@ -239,7 +284,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     if (options.afterFrame) options.afterFrame(info);
 
     const bool lastFrame = frameLimit > 0 && static_cast<int>(frame) + 1 >= frameLimit;
-    if (lastFrame && !options.screenshotPath.empty()) {
+    const bool ending = quit || info.quit || input.QuitRequested() || lastFrame;
+    if (ending && !options.screenshotPath.empty()) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glReadBuffer(GL_BACK);
       if (!WritePng(options.screenshotPath, service.width, service.height,
@@ -263,7 +309,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
       statsFrames = 0;
     }
 
-    if (quit || info.quit || input.QuitRequested() || lastFrame) break;
+    if (ending) break;
     if (fixedDelta <= 0) {
       const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : options.maxFps;
       if (fps > 0) {

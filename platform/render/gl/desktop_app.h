@@ -31,8 +31,11 @@ struct DesktopOptions {
   bool vsync = true;
   float fixedDelta = 0;  // > 0: every frame advances exactly this, without sleeping (replays, screenshots)
   int frameLimit = 0;    // > 0: stop after this many frames
-  std::string screenshotPath;  // PNG of the last frame; implies a fixed delta of 1/60 s unless one is set
+  std::string screenshotPath;  // PNG of the last frame (whatever ends the run); a fixed 1/60 s unless set
   bool offscreen = false;      // force SDL's offscreen driver
+  // The person at the window only watches (a replay drives the game): pointer, touch and key input other
+  // than Escape is dropped; closing the window still quits.
+  bool watchOnly = false;
   bool profilingOverlay = false;
   // Called before each Engine::Tick (inject replay input here) and after it (record the trace here).
   std::function<void(DesktopFrame&)> beforeFrame;
@@ -44,6 +47,11 @@ struct DesktopOptions {
 // --fixed-delta SECONDS, --offscreen, --size WxH, --screen-scale S, --max-fps N, --no-vsync, --profiler)
 // and returns every other argument untouched, in order. A malformed value is logged and ignored.
 std::vector<std::string> ParseDesktopArguments(int argc, const char* const* argv, DesktopOptions& options);
+
+// Whether a window can be opened: SDL's video starts on the display that DISPLAY / WAYLAND_DISPLAY name
+// (never a silent offscreen stand-in for an unreachable one), or offscreen when asked or when none is set.
+// False with SDL's reason in `why`.
+bool ProbeDisplay(const DesktopOptions& options, std::string& why);
 
 // Runs until quit (window closed, a quit input event, a callback) or the frame limit. 0 on success; 1 when
 // the window or GL context could not be made; 2 when the screenshot could not be written.

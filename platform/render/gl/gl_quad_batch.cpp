@@ -4,28 +4,43 @@ namespace platform {
 
 namespace {
 const char* kVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSdf;
 uniform vec2 uSize;
 out vec2 vUv;
 out vec4 vColor;
+out float vSdf;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  gl_Position = vec4(aPos / uSize * 2.0 - 1.0, 0.0, 1.0);
+  vSdf = aSdf;
+  // Pixels times w: the divide gives the pixel back, and w makes interpolation perspective-correct.
+  gl_Position = vec4((aPos.xy / uSize * 2.0 - 1.0) * aPos.z, 0.0, aPos.z);
 }
 )";
 
 const char* kFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in float vSdf;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  if (vSdf > 0.0) {
+    // Distance in texels (positive outside); fwidth turns it into screen pixels for a one-pixel ramp.
+    float d = (0.5 - t.r) * 2.0 * vSdf;
+    float a = clamp(0.5 - d / max(fwidth(d), 1e-3), 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+  } else {
+    fragColor = t * vColor;
+  }
+}
 )";
 
-constexpr int kFloats = 8;
+constexpr int kFloats = 10;  // x, y, w, u, v, r, g, b, a, sdf
 }  // namespace
 
 GlQuadBatch::~GlQuadBatch() {
@@ -49,17 +64,21 @@ bool GlQuadBatch::Init() {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const GLsizei stride = kFloats * sizeof(float);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
   glBindVertexArray(0);
   return true;
 }
 
 void GlQuadBatch::Begin(int width, int height) {
   drawCalls_ = 0;
+  width_ = width;
+  height_ = height;
   verts_.clear();
   texture_ = white_;
   glViewport(0, 0, width, height);
@@ -74,15 +93,25 @@ void GlQuadBatch::Begin(int width, int height) {
 }
 
 void GlQuadBatch::Quad(const Vector2 c[4], const Vector2 uv[4], Color color, GLuint texture) {
+  static constexpr float kFlat[4] = {1, 1, 1, 1};
+  Quad(c, kFlat, uv, color, texture, 0.0f);
+}
+
+void GlQuadBatch::Quad(const Vector2 c[4], const float w[4], const Vector2 uv[4], Color color, GLuint texture,
+                       float sdfSpread) {
   if (color.a <= 0.0f) return;
-  if (!texture) texture = white_;
+  if (!texture) {
+    texture = white_;
+    sdfSpread = 0.0f;
+  }
   if (texture != texture_) {
     Flush();
     texture_ = texture;
   }
   static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
   for (int i : kOrder)
-    verts_.insert(verts_.end(), {c[i].x, c[i].y, uv[i].x, uv[i].y, color.r, color.g, color.b, color.a});
+    verts_.insert(verts_.end(),
+                  {c[i].x, c[i].y, w[i], uv[i].x, uv[i].y, color.r, color.g, color.b, color.a, sdfSpread});
 }
 
 void GlQuadBatch::Quad(const Rect& r, Color color, GLuint texture) {

@@ -49,6 +49,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, float k) {
 
   scene_.EndFrame();
   text_.EndFrame();
+  ui_.EndFrame();
   // One line for the first error only: a broken driver state would otherwise flood the log every frame.
   if (GLenum error = glGetError(); error != GL_NO_ERROR && !reportedGlError_) {
     reportedGlError_ = true;

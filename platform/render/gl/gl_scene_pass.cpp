@@ -58,6 +58,7 @@ in vec3 vMeshPos;
 uniform vec4 _BaseColor;
 uniform vec4 _EmissionColor;
 uniform vec4 _GlowColor;
+uniform float _Opacity;
 uniform float _FadeStart;
 uniform float _FadeEnd;
 uniform float _Progress;
@@ -94,7 +95,7 @@ float Hash(vec3 p) {
 }
 void main() {
   if (_Dissolve > 0.0 && Hash(floor(vMeshPos * 10.0) + 0.5) < _Dissolve) discard;
-  float alpha = uTransparent != 0 ? _BaseColor.a : 1.0;
+  float alpha = uTransparent != 0 ? _BaseColor.a * _Opacity : 1.0;
   if (_FadeEnd > _FadeStart) alpha *= 1.0 - smoothstep(_FadeStart, _FadeEnd, vUv.y);
   vec3 base = _BaseColor.rgb;
   if (vUv.y < _Progress) {

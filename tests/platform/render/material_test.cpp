@@ -180,6 +180,7 @@ TEST_F(MaterialTest, ShadersReadMaterialValuesGlobalsAndDefaults) {
   Material m;
   EXPECT_EQ(Shader::Value(m, find("_CapTime")).x, 1.0f);  // default: no glow
   EXPECT_EQ(Shader::Value(m, find("_Scale")).x, 1.0f);
+  EXPECT_EQ(Shader::Value(m, find("_Opacity")).x, 1.0f);
   EXPECT_EQ(Shader::Value(m, find("_MainTex_ST")), Vector4(1, 1, 0, 0));
   m.SetFloat("_CapTime", 0.84f);
   m.SetVector("_MainTex_ST", Vector4(2, 2, 0, 0));

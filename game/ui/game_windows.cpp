@@ -25,6 +25,14 @@ namespace game::ui {
 namespace {
 using toolkit::windows::WindowController;
 
+// Used when a mission names no template of its own.
+constexpr const char* kDefaultMissionScreen = "UI/MissionScreen";
+constexpr const char* kDefaultMissionFrame = "UI/MissionFrame";
+
+std::string OrDefault(const std::string& path, const char* fallback) {
+  return path.empty() ? fallback : path;
+}
+
 missions::MissionDescription* CurrentMission() {
   missions::MissionManager* manager = missions::MissionManager::OfLevel();
   return manager ? manager->Mission() : nullptr;
@@ -70,7 +78,8 @@ void StartWindow::Reflect(platform::TypeBuilder<StartWindow>& t) {
 void StartWindow::Start() {
   if (loadedMissionScreen) return;
   if (missions::MissionDescription* mission = CurrentMission())
-    if (const MissionScreen* screen = LoadPanel<MissionScreen>(mission->missionScreenPrefab, *this, "missionScreenPrefab"))
+    if (const MissionScreen* screen = LoadPanel<MissionScreen>(
+            OrDefault(mission->missionScreenPrefab, kDefaultMissionScreen), *this, "missionScreenPrefab"))
       LoadMissionScreen(*screen);
 }
 
@@ -121,7 +130,8 @@ void ScoreWindow::OnDestroy() {
     combo->OnComboEndedEvent().Remove(this, &ScoreWindow::HideComboText);
   }
   _combo.Reset();
-  if (missions::MissionManager* mission = _mission.Get()) mission->stageStart.RemoveListener(_stageStartListener);
+  if (missions::MissionManager* mission = _mission.Get())
+    mission->stageStart.RemoveListener(_stageStartListener);
   _mission.Reset();
 }
 
@@ -174,12 +184,15 @@ void MissionFrameWindow::LoadCurrentMissionFrame() {
     platform::Log::Warning("Window '" + WindowName() + "': the level has no mission; no mission frame shown");
     return;
   }
-  if (const MissionFrame* frame = LoadPanel<MissionFrame>(mission->missionFramePrefab, *this, "missionFramePrefab"))
+  if (const MissionFrame* frame = LoadPanel<MissionFrame>(
+          OrDefault(mission->missionFramePrefab, kDefaultMissionFrame), *this, "missionFramePrefab"))
     LoadMissionFrame(*frame);
 }
 
 void VictoryWindow::Reflect(platform::TypeBuilder<VictoryWindow>& t) {
-  t.Base<MissionFrameWindow>().Field("stars", &VictoryWindow::stars).Operation("UpdateStars", &VictoryWindow::UpdateStars);
+  t.Base<MissionFrameWindow>()
+      .Field("stars", &VictoryWindow::stars)
+      .Operation("UpdateStars", &VictoryWindow::UpdateStars);
 }
 
 void VictoryWindow::Start() {
@@ -254,8 +267,8 @@ void KeyCardWindow::AddKeyCards(int count) {
   platform::GameObject* tpl = keyCardUIPrefab.empty() ? nullptr : platform::Resources::Load(keyCardUIPrefab);
   if (!tpl) {
     if (count > 0)
-      platform::Log::Warning("KeyCardWindow '" + WindowName() + "': field 'keyCardUIPrefab' names no template ('" +
-                             keyCardUIPrefab + "')");
+      platform::Log::Warning("KeyCardWindow '" + WindowName() +
+                             "': field 'keyCardUIPrefab' names no template ('" + keyCardUIPrefab + "')");
     return;
   }
   for (int i = 0; i < count; ++i) {
@@ -287,7 +300,8 @@ void KeyCardWindow::InitArrows(const std::vector<platform::Transform*>& keyCards
   platform::Ref<platform::Transform> door(doorCenter);
   keyCardsUsed->AddListener([self, door](bool used) {
     if (!used || !self) return;
-    if (OffScreenTargetArrows* arrows = self->targetArrowsController.Get()) arrows->StartLocateDoor(door.Get());
+    if (OffScreenTargetArrows* arrows = self->targetArrowsController.Get())
+      arrows->StartLocateDoor(door.Get());
   });
   isSubscribed = true;
 }
@@ -308,7 +322,8 @@ void MissionWindow::Reflect(platform::TypeBuilder<MissionWindow>& t) {
 
 void MissionWindow::Start() {
   if (currentMissionIndexText)
-    currentMissionIndexText->text = std::to_string(static_cast<long long>(flow::GameManager::CurrentLevel()) + 1);
+    currentMissionIndexText->text =
+        std::to_string(static_cast<long long>(flow::GameManager::CurrentLevel()) + 1);
 }
 
 void TutorialStartWindow::Update() {

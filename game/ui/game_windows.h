@@ -162,7 +162,9 @@ class MissionWindow : public toolkit::windows::WindowController {
 // Closes at the first new touch, also while it is closing.
 class TutorialStartWindow : public toolkit::windows::WindowController {
  public:
-  static void Reflect(platform::TypeBuilder<TutorialStartWindow>& t) { t.Base<toolkit::windows::WindowController>(); }
+  static void Reflect(platform::TypeBuilder<TutorialStartWindow>& t) {
+    t.Base<toolkit::windows::WindowController>();
+  }
   void Update() override;
 };
 

@@ -78,11 +78,9 @@ void ComboUIHandler::EnableComboUI(bool isActive) {
 
 void ComboUIHandler::Hide() {
   platform::Ref<ComboUIHandler> self(this);
-  platform::Tweens::Scale(transform(), 0.0f, hideDuration)
-      ->SetTarget(&gameObject())
-      ->OnComplete([self] {
-        if (self) self->gameObject().SetActive(false);
-      });
+  platform::Tweens::Scale(transform(), 0.0f, hideDuration)->SetTarget(&gameObject())->OnComplete([self] {
+    if (self) self->gameObject().SetActive(false);
+  });
 }
 
 void LevelMissionProgressBarManager::Reflect(platform::TypeBuilder<LevelMissionProgressBarManager>& t) {
@@ -174,8 +172,9 @@ void SmartUIScaler::Play(std::function<void()> onComplete) {
   platform::Sequence* sequence = platform::Tweens::NewSequence();
   for (const ScaleSequence& step : sequences) {
     if (step.delayDuration > 0) sequence->AppendInterval(step.delayDuration);
-    sequence->Append(platform::Tweens::Scale(target, platform::Vector3(step.scale.x, step.scale.y, 0), step.duration)
-                         ->SetEase(step.ease));
+    sequence->Append(
+        platform::Tweens::Scale(target, platform::Vector3(step.scale.x, step.scale.y, 0), step.duration)
+            ->SetEase(step.ease));
   }
   if (playWithLoop) sequence->SetLoops(loops);
   _running = true;
@@ -229,7 +228,8 @@ void ComboTextScaler::Run(const std::vector<ComboSequence>& steps, std::function
   platform::Transform& target = scalable->transform();
   platform::Sequence* sequence = platform::Tweens::NewSequence();
   for (const ComboSequence& step : steps) {
-    sequence->Append(platform::Tweens::Scale(target, platform::Vector3(step.scale.x, step.scale.y, 0), step.duration));
+    sequence->Append(
+        platform::Tweens::Scale(target, platform::Vector3(step.scale.x, step.scale.y, 0), step.duration));
     if (step.delayForNextSequence > 0) sequence->AppendInterval(step.delayForNextSequence);
   }
   sequence->SetTarget(this);

@@ -49,7 +49,8 @@ void MissionScreen::Awake() {
   if (indicatorsContainer) {
     toolkit::timing::GameObjectExtensions::DestroyAllChildren(indicatorsContainer->gameObject());
     const int stages = TotalStages();
-    if (platform::GameObject* tpl = stages > 0 ? LoadTemplate(indicatorPrefab, *this, "indicatorPrefab") : nullptr)
+    if (platform::GameObject* tpl =
+            stages > 0 ? LoadTemplate(indicatorPrefab, *this, "indicatorPrefab") : nullptr)
       for (int i = 0; i < stages; ++i) platform::Instantiate(*tpl, &indicatorsContainer->transform(), false);
   }
   if (currentMissionCounterText)
@@ -70,9 +71,9 @@ void MissionFrame::Awake() {
   AddIndicators(manager ? manager->TotalStages() : 0);
   if (missionProgressText) {
     missions::MissionDescription* mission = manager ? manager->Mission() : nullptr;
-    missionProgressText->text =
-        mission ? std::to_string(mission->CurrentMissionValue()) + "/" + std::to_string(mission->MissionTargetValue())
-                : std::string("0/0");
+    missionProgressText->text = mission ? std::to_string(mission->CurrentMissionValue()) + "/" +
+                                              std::to_string(mission->MissionTargetValue())
+                                        : std::string("0/0");
   }
   if (currentMissionCounterText)
     currentMissionCounterText->text = MissionCounterText(flow::GameManager::CurrentLevel());
@@ -111,7 +112,8 @@ void MissionFrame::UpdateIndicators() {
   const int passedEnd = std::min(current, held);
   if (notPassed != 0) {
     for (int i = 0; i < passedEnd; ++i) set(i, MissionIndicatorStates::StageComplete);
-    for (int i = std::max(current, 0); i < std::min(total, held); ++i) set(i, MissionIndicatorStates::StageNotStarted);
+    for (int i = std::max(current, 0); i < std::min(total, held); ++i)
+      set(i, MissionIndicatorStates::StageNotStarted);
     set(current, MissionIndicatorStates::StageInProgress);
   } else {
     for (int i = 0; i < passedEnd; ++i) set(i, MissionIndicatorStates::MissionComplete);

@@ -126,7 +126,8 @@ void OffScreenTargetArrows::UpdateArrows() {
       continue;
     }
     arrowObject.SetActive(true);
-    if (auto* rect = arrowObject.GetComponent<platform::RectTransform>()) rect->SetPosition(placement.position);
+    if (auto* rect = arrowObject.GetComponent<platform::RectTransform>())
+      rect->SetPosition(placement.position);
     arrowObject.transform().SetLocalRotation(
         platform::Quaternion::Euler(platform::Vector3(0, 0, placement.angleDegrees)));
     arrow->ChangeOpaque(OpaqueDistanceCurve.Evaluate(placement.distanceT));

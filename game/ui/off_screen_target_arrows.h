@@ -27,7 +27,7 @@ class TargetArrowUI;
 
 // Where the arrow of one projected target goes.
 struct ArrowPlacement {
-  bool visible = false;  // the target is on screen: no arrow
+  bool visible = false;        // the target is on screen: no arrow
   platform::Vector2 position;  // screen pixels
   float angleDegrees = 0;      // about the screen's z axis, 0 pointing right
   float distanceT = 0;         // 0.02..1: how far the target is from the arrow, for the opacity curve
@@ -37,7 +37,8 @@ struct ArrowPlacement {
 // edge of the centred rectangle of half-size `bounds` along the direction to the target (mirrored through
 // the centre when it is behind the camera). The edge point is q * min(bx/|qx|, by/|qy|), which stays exact
 // for targets straight above or below.
-ArrowPlacement PlaceArrow(platform::Vector3 projected, platform::Vector2 screenSize, platform::Vector2 bounds);
+ArrowPlacement PlaceArrow(platform::Vector3 projected, platform::Vector2 screenSize,
+                          platform::Vector2 bounds);
 
 class OffScreenTargetArrows : public platform::Component {
  public:

@@ -24,12 +24,12 @@ void WindowController::Awake() {
   FindParts();
   // A replay reads which button of which window was pressed; buttons added later are not traced.
   for (platform::Button* button : gameObject().GetComponentsInChildren<platform::Button>(true)) {
-    button->onClick.AddListener([self = platform::Ref<WindowController>(this),
-                                 buttonRef = platform::Ref<platform::Button>(button)] {
-      if (!self || !buttonRef) return;
-      platform::Trace::Emit("ButtonClicked",
-                            {{"window", self->WindowName()}, {"button", buttonRef->gameObject().Name()}});
-    });
+    button->onClick.AddListener(
+        [self = platform::Ref<WindowController>(this), buttonRef = platform::Ref<platform::Button>(button)] {
+          if (!self || !buttonRef) return;
+          platform::Trace::Emit("ButtonClicked",
+                                {{"window", self->WindowName()}, {"button", buttonRef->gameObject().Name()}});
+        });
   }
 }
 

@@ -68,6 +68,9 @@
 #if TETHER_HAS_GAME_SERVICES
 #include "game/services/services_types.h"
 #endif
+#if TETHER_HAS_GAME_UI
+#include "game/ui/ui_types.h"
+#endif
 
 namespace tether::app {
 
@@ -138,6 +141,9 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_GAME_SERVICES
   game::services::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_UI
+  game::ui::RegisterTypes();
 #endif
 }
 

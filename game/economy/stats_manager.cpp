@@ -1,5 +1,6 @@
 #include "game/economy/stats_manager.h"
 
+#include "game/economy/i_money_counter.h"
 #include "game/economy/rope_level_base.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -36,6 +37,10 @@ void StatsManager::AddLevelMoney(int score) {
   _lvlMoney += score;
   platform::Trace::Emit("MoneyChanged", {{"delta", score}, {"total", _lvlMoney}});
   OnMoneyChange.Invoke(_lvlMoney);
+}
+
+void StatsManager::ShowLevelMoney() {
+  if (IMoneyCounter* counter = FindMoneyCounter()) counter->UpdateMoneyCountText(_lvlMoney);
 }
 
 int StatsManager::GetRopeLimit() const {

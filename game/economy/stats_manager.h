@@ -38,6 +38,7 @@ class StatsManager : public game::flow::SceneSingleton<StatsManager>, public gam
   platform::Event<int>& OnMoneyChangeEvent() override { return OnMoneyChange; }
   int GetRopeLimit() const override;
   float GetRopeLength() const override;
+  void ShowLevelMoney() override;
 
   // A new invisible anchor, 25 units in front of the main camera where `element` is drawn on screen, parented
   // to the camera so that it moves with it. The caller owns it. None without a main camera.

@@ -75,6 +75,7 @@ class GameManager : public SceneSingleton<GameManager> {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   // Called when the first stage starts; once per scene.

@@ -21,6 +21,8 @@ class IStatsManager {
   virtual platform::GameObject* GetWorldUIIconGameObject(platform::RectTransform& element) = 0;
   virtual int GetRopeLimit() const = 0;
   virtual float GetRopeLength() const = 0;
+  // Writes the level money to the open score window's counter, if there is one.
+  virtual void ShowLevelMoney() = 0;
 };
 
 }  // namespace game::flow

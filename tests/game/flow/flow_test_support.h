@@ -11,6 +11,7 @@
 #include "game/flow/i_mission_manager.h"
 #include "game/flow/i_player_character.h"
 #include "game/flow/i_stats_manager.h"
+#include "game/ui/ui_types.h"
 #include "platform/core/component.h"
 #include "platform/core/trace.h"
 #include "platform/core/type_registry.h"
@@ -68,10 +69,12 @@ class FakeManagers : public platform::Component,
   platform::GameObject* GetWorldUIIconGameObject(platform::RectTransform&) override { return nullptr; }
   int GetRopeLimit() const override { return 2; }
   float GetRopeLength() const override { return 7.5f; }
+  void ShowLevelMoney() override { calls.push_back("ShowLevelMoney"); }
 };
 
 inline void RegisterTestTypes() {
   RegisterTypes();
+  game::ui::RegisterTypes();  // the shipped windows' components
   platform::TypeRegistry::Global().Add<FakePlayer>("FakePlayer");
   platform::TypeRegistry::Global().Add<FakeManagers>("FakeManagers");
 }

@@ -58,7 +58,11 @@ def mesh(name, primitive, position, scale, material, rotation=None):
 def visual(collider, material):
     kind = collider[0]
     if kind == "box":
-        return mesh("Mesh", "Cube", collider[1], collider[2], material)
+        # Rounded rather than boxy: a capsule (tall bones) or a sphere (the hips) over the box's size.
+        w, h, d = collider[2]
+        if h > w:
+            return mesh("Mesh", "Capsule", collider[1], [w * 1.05, h * 0.55, d * 1.2], material)
+        return mesh("Mesh", "Sphere", collider[1], [w * 1.05, h * 1.2, d * 1.2], material)
     if kind == "sphere":
         d = collider[2] * 2
         return mesh("Mesh", "Sphere", collider[1], [d, d, d], material)
@@ -109,7 +113,18 @@ def rig(name, body, skin, accent, claw, finger, layer, switch_hips, enemy):
         if parent:
             objects[parent.split("/")[-1]]["children"].append(o)
     # Details that make the figure read at a glance: eyes and a belt, feet, hands.
-    objects["Head"]["children"].append(mesh("Eyes", "Cube", [0, 0.17, 0.115], [0.17, 0.035, 0.04], claw))
+    if enemy:
+        # Glowing eyes under slanted brows, and two horns: a threat at a glance.
+        head = objects["Head"]["children"]
+        for s in (-1, 1):
+            head.append(mesh("Eye" + "LR"[s > 0], "Sphere", [0.05 * s, 0.17, 0.118], [0.05, 0.04, 0.03],
+                             "Materials/Enemy/Eye"))
+            head.append(mesh("Brow" + "LR"[s > 0], "Cube", [0.05 * s, 0.205, 0.12], [0.075, 0.02, 0.03], claw,
+                             [0, 0, -22 * s]))
+            head.append(mesh("Horn" + "LR"[s > 0], "Capsule", [0.09 * s, 0.29, 0.0], [0.04, 0.06, 0.04], claw,
+                             [0, 0, -30 * s]))
+    else:
+        objects["Head"]["children"].append(mesh("Eyes", "Cube", [0, 0.17, 0.115], [0.17, 0.035, 0.04], claw))
     objects["Hips"]["children"].append(mesh("Belt", "Cube", [0, 0.06, 0], [0.36, 0.05, 0.22], claw))
     for side in "LR":
         objects["Shin" + side]["children"].append(

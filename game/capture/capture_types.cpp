@@ -8,6 +8,7 @@
 #include "game/capture/capture_manager.h"
 #include "game/capture/capture_object_base.h"
 #include "game/capture/capture_point.h"
+#include "game/capture/capture_rope.h"
 #include "game/capture/capture_zone_controller.h"
 #include "game/capture/collider_listener.h"
 #include "game/capture/destructible_auto_lock.h"
@@ -41,6 +42,7 @@ void RegisterTypes() {
   r.Add<ColliderListener>("ColliderListener");
   r.Add<CaptureZoneController>("CaptureZoneController");
   r.Add<CaptureManager>("CaptureManager");
+  r.Add<CaptureRope>("CaptureRope");
   r.Add<ObjectsMidPointSetter>("ObjectsMidPointSetter");
   r.Add<PhysicFloaterBase>("PhysicFloaterBase");
   r.Add<PullableObjectPhysicFloater>("PullableObjectPhysicFloater");

@@ -2,10 +2,15 @@
 
 #include "game/camera/camera_types.h"
 #include "game/capture/beam_snatch_object_base.h"
+#include "game/capture/capture_effect_controller.h"
 #include "game/capture/capture_listener.h"
 #include "game/capture/capture_manager.h"
 #include "game/capture/capture_object_base.h"
+#include "game/capture/capture_object_shake_zone.h"
+#include "game/capture/capture_object_slow_mo_activator.h"
+#include "game/capture/capture_order.h"
 #include "game/capture/capture_point.h"
+#include "game/capture/capture_vfx.h"
 #include "game/capture/capture_zone_controller.h"
 #include "game/capture/collider_listener.h"
 #include "game/capture/objects_mid_point_setter.h"
@@ -17,6 +22,7 @@
 #include "game/capture/snatch_object_base.h"
 #include "game/capture/static_object_base.h"
 #include "game/destructibles/destructibles_types.h"
+#include "game/effects/effects_types.h"
 #include "platform/core/type_registry.h"
 #include "toolkit/timing/timing_types.h"
 
@@ -26,6 +32,7 @@ void RegisterTypes() {
   game::destructibles::RegisterTypes();
   game::camera::RegisterTypes();
   toolkit::timing::RegisterTypes();
+  game::effects::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();
   // Bases before the types that inherit their fields.
   r.Add<CaptureObjectBase>("CaptureObjectBase");
@@ -43,6 +50,12 @@ void RegisterTypes() {
   r.Add<PullableObjectPhysicFloater>("PullableObjectPhysicFloater");
   r.Add<PullHub>("PullHub");
   r.Add<ParticleCollisionController>("ParticleCollisionController");
+  // Capture feedback.
+  r.Add<CaptureVfx>("CaptureVfx");
+  r.Add<CaptureEffectController>("CaptureEffectController");
+  r.Add<CaptureOrder>("CaptureOrder");
+  r.Add<CaptureObjectShakeZone>("CaptureObjectShakeZone");
+  r.Add<CaptureObjectSlowMoActivator>("CaptureObjectSlowMoActivator");
 }
 
 }  // namespace game::capture

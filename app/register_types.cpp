@@ -65,6 +65,12 @@
 #if TETHER_HAS_GAME_INTERACTABLES
 #include "game/interactables/interactables_types.h"
 #endif
+#if TETHER_HAS_GAME_SERVICES
+#include "game/services/services_types.h"
+#endif
+#if TETHER_HAS_GAME_UI
+#include "game/ui/ui_types.h"
+#endif
 
 namespace tether::app {
 
@@ -132,6 +138,12 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_GAME_INTERACTABLES
   game::interactables::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_SERVICES
+  game::services::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_UI
+  game::ui::RegisterTypes();
 #endif
 }
 

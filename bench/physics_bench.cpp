@@ -1,18 +1,41 @@
 // Our physics layer against Bullet driven directly: the same scene of N boxes falling onto a floor, stepped
 // 0.02 s at a time, from the same start. Both worlds use the settings our layer uses (solver, sleeping
 // thresholds, damping, box updates), so the ratio shows what the layer itself costs: syncing transforms,
-// writing poses back, and gathering and dispatching contact callbacks (one listener on every box).
+// writing poses back, and gathering and dispatching contact callbacks. BM_EngineStep/N/1 puts a contact
+// listener on every box; BM_EngineStep/N/0 has none, so no contact record is needed at all.
+// Target: BM_EngineStep <= 1.05x BM_RawBullet at 1000 and 3000 boxes.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
+
+// Counting replacements of the global allocation functions, to show a step allocates nothing; GCC flags
+// free() on what our own operator new returned even though it came from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 using namespace platform;
@@ -86,6 +109,7 @@ struct ContactCounter final : Component {
 
 void BM_EngineStep(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
+  const bool listeners = state.range(1) != 0;
   Engine engine;
   GameObject* ground = GameObject::Create("Ground");
   ground->transform().SetPosition(Vector3(0, -0.5f, 0));
@@ -99,16 +123,22 @@ void BM_EngineStep(benchmark::State& state) {
     box->transform().SetPositionAndRotation(p, q);
     box->AddComponent<BoxCollider>();
     box->AddComponent<Rigidbody>();
-    counters.push_back(box->AddComponent<ContactCounter>());
+    if (listeners) counters.push_back(box->AddComponent<ContactCounter>());
   }
   engine.Tick(kStep);
+  long before = g_allocations.load();
   for (auto _ : state) engine.Tick(kStep);
+  state.counters["allocs/step"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
   long stays = 0;
   for (auto* c : counters) stays += c->stays;
   state.counters["stays/step"] = static_cast<double>(stays) / (state.iterations() + 1);
 }
 
-BENCHMARK(BM_RawBullet)->Arg(100)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStep)->Arg(100)->Arg(1000)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBullet)->Arg(100)->Arg(1000)->Arg(3000)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStep)
+    ->ArgsProduct({{100, 1000, 3000}, {0, 1}})
+    ->Iterations(kSteps)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -64,6 +65,89 @@ void BM_TweenUpdate(benchmark::State& state) {
   Report(state, before);
 }
 BENCHMARK(BM_TweenUpdate)->Unit(benchmark::kMicrosecond);
+
+// The manager against a flat loop doing the same work on plain arrays: each value is an endless out-quad
+// yoyo of 1..2 s, advanced one frame, wrapped at the end of its cycle and written back. Both run in every
+// iteration, taking turns to go first. Target: ratio <= 1.5 at 1k, 10k and 64k tweens; no allocation.
+struct FlatTweens {
+  struct Item {
+    double position = 0;
+    float duration, invDuration, start = 0, change = 10.0f;
+    int cycle = 0;
+  };
+  std::vector<Item> items;
+  std::vector<float> values;
+  explicit FlatTweens(int n) : items(n), values(n) {
+    for (int i = 0; i < n; ++i) {
+      items[i].duration = Duration(i);
+      items[i].invDuration = 1.0f / items[i].duration;
+    }
+  }
+  void Update(double dt) {
+    const size_t n = items.size();
+    for (size_t i = 0; i < n; ++i) {
+      Item& it = items[i];
+      double p = it.position + dt;
+      if (p >= it.duration) {
+        p -= it.duration;
+        ++it.cycle;
+      }
+      it.position = p;
+      float t = static_cast<float>(p) * it.invDuration;
+      if (it.cycle & 1) t = 1.0f - t;
+      values[i] = it.start + it.change * (t * (2.0f - t));
+    }
+  }
+};
+
+void BM_TweensVersusFlatLoop(benchmark::State& state) {
+  // Thread CPU time: the machines we measure on are shared.
+  auto now = [] {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+  };
+  const int n = static_cast<int>(state.range(0));
+  Engine engine;
+  std::vector<float> values(n);
+  for (int i = 0; i < n; ++i) Tweens::To(&values[i], 10.0f, Duration(i))->SetLoops(-1, LoopType::Yoyo);
+  auto& manager = engine.Service<TweenManager>();
+  manager.Update(kFrame, kFrame);
+  FlatTweens flat(n);
+  flat.Update(kFrame);
+  long before = g_allocations.load();
+  double tweenNs = 0, flatNs = 0;
+  bool tweensFirst = true;
+  for (auto _ : state) {
+    auto t0 = now();
+    if (tweensFirst) {
+      manager.Update(kFrame, kFrame);
+    } else {
+      flat.Update(kFrame);
+    }
+    auto t1 = now();
+    if (tweensFirst) {
+      flat.Update(kFrame);
+    } else {
+      manager.Update(kFrame, kFrame);
+    }
+    auto t2 = now();
+    benchmark::DoNotOptimize(values.data());
+    benchmark::DoNotOptimize(flat.values.data());
+    const double first = t1 - t0;
+    const double second = t2 - t1;
+    tweenNs += tweensFirst ? first : second;
+    flatNs += tweensFirst ? second : first;
+    tweensFirst = !tweensFirst;
+  }
+  const double updates = static_cast<double>(state.iterations()) * n;
+  state.counters["tween_ns"] = tweenNs / updates;
+  state.counters["flat_ns"] = flatNs / updates;
+  state.counters["ratio"] = tweenNs / flatNs;
+  state.counters["allocs_per_update"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TweensVersusFlatLoop)->Arg(1000)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
 // The same through the engine's whole frame (the tween phase plus an empty scene).
 void BM_TweenUpdateThroughEngineTick(benchmark::State& state) {

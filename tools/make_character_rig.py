@@ -58,7 +58,11 @@ def mesh(name, primitive, position, scale, material, rotation=None):
 def visual(collider, material):
     kind = collider[0]
     if kind == "box":
-        return mesh("Mesh", "Cube", collider[1], collider[2], material)
+        # Rounded rather than boxy: a capsule (tall bones) or a sphere (the hips) over the box's size.
+        w, h, d = collider[2]
+        if h > w:
+            return mesh("Mesh", "Capsule", collider[1], [w * 1.05, h * 0.55, d * 1.2], material)
+        return mesh("Mesh", "Sphere", collider[1], [w * 1.05, h * 1.2, d * 1.2], material)
     if kind == "sphere":
         d = collider[2] * 2
         return mesh("Mesh", "Sphere", collider[1], [d, d, d], material)
@@ -109,7 +113,18 @@ def rig(name, body, skin, accent, claw, finger, layer, switch_hips, enemy):
         if parent:
             objects[parent.split("/")[-1]]["children"].append(o)
     # Details that make the figure read at a glance: eyes and a belt, feet, hands.
-    objects["Head"]["children"].append(mesh("Eyes", "Cube", [0, 0.17, 0.115], [0.17, 0.035, 0.04], claw))
+    if enemy:
+        # Glowing eyes under slanted brows, and two horns: a threat at a glance.
+        head = objects["Head"]["children"]
+        for s in (-1, 1):
+            head.append(mesh("Eye" + "LR"[s > 0], "Sphere", [0.05 * s, 0.17, 0.118], [0.05, 0.04, 0.03],
+                             "Materials/Enemy/Eye"))
+            head.append(mesh("Brow" + "LR"[s > 0], "Cube", [0.05 * s, 0.205, 0.12], [0.075, 0.02, 0.03], claw,
+                             [0, 0, -22 * s]))
+            head.append(mesh("Horn" + "LR"[s > 0], "Capsule", [0.09 * s, 0.29, 0.0], [0.04, 0.06, 0.04], claw,
+                             [0, 0, -30 * s]))
+    else:
+        objects["Head"]["children"].append(mesh("Eyes", "Cube", [0, 0.17, 0.115], [0.17, 0.035, 0.04], claw))
     objects["Hips"]["children"].append(mesh("Belt", "Cube", [0, 0.06, 0], [0.36, 0.05, 0.22], claw))
     for side in "LR":
         objects["Shin" + side]["children"].append(
@@ -168,3 +183,48 @@ enemy = {
     ],
 }
 write("content/resources/Enemies/Enemy.json", {"objects": [enemy]})
+
+# The enemy the levels place: the standing enemy's body with a navigation agent, a vision fan, a hearing
+# zone, an attack marker and its own noise source, which calls the others over when it dies.
+VISION_LAYERS = (1 << 0) | (1 << 9)  # the level and the player
+patrolling = json.loads(json.dumps(enemy))
+patrolling["comment"] = (
+    "A patrolling enemy: the standing enemy's body, a navigation agent, a vision fan (Vision), a hearing zone "
+    "(Hearing), the attack range marker (AttackZone) and a noise source that calls the others to its body. "
+    "Patrol points are given per level (patrolPoints or pointsContainer). Written by tools/make_character_rig.py.")
+patrolling["components"][3] = {
+    "type": "PatrollingEnemyController", "pushableRigidbody": "#enemy", "isPushable": True,
+    "captureResistance": 0.6, "animator": "Enemy/Model", "ragDollController": "Enemy/Model/Rig",
+    "parentRb": "#enemy", "minImpulseForceToDie": 25, "deadColor": [0.5, 0.5, 0.5, 1],
+    "penetrationLerpAmount": 8, "agent": "#enemy", "attackZone": "Enemy/AttackZone",
+    "animatorEventListener": "Enemy/Model", "attackRadius": 1.3, "attackRotationSpeed": 360,
+    "minDistanceToAttack": 1.4, "zoneIncreaseDuration": 0.3, "zoneDecreaseDuration": 0.3,
+    "thinkDurationAfterLosingPlayer": 1.5, "rotateToPointSpeed": 180, "locatePlayerController": "Enemy/Vision",
+    "playerFoundColor": [1, 0.15, 0.1, 0.5], "playerLostColor": [1, 1, 1, 0.5],
+    "mainRb": "#enemy", "patrolType": "MoveToPoint", "patrollingDuration": 2,
+    "noiseReceiverZone": "Enemy/Hearing", "noiseCreatorObj": "#enemy"}
+patrolling["components"] += [
+    {"type": "NavMeshAgent", "speed": 3.2, "angularSpeed": 540, "acceleration": 16, "radius": 0.35,
+     "height": 1.8, "stoppingDistance": 0},
+    {"type": "NoiseCreator"},
+]
+patrolling["children"] += [
+    {"name": "Vision", "position": [0, 0.06, 0.4],
+     "comment": "Rays at chest height (rayLogicOffset), drawn just above the ground; hits on the player do not clip the drawn fan.",
+     "components": [
+         {"type": "MeshFilter"},
+         {"type": "MeshRenderer", "material": "Materials/Enemy/VisionFan", "castShadows": False},
+         {"type": "LocatePlayerController", "rayAngle": 70, "raysCount": 21, "rayLenght": 6,
+          "rayLogicOffset": [0, 1.0, 0], "rayLayerMask": VISION_LAYERS, "visualIgnoreLayerMask": 1 << 9,
+          "meshFilter": "Enemy/Vision", "meshRenderer": "Enemy/Vision", "recalculateBounds": True}]},
+    {"name": "Hearing", "layer": 2, "position": [0, 0.9, 0],
+     "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 6},
+                    {"type": "ColliderListener"}]},
+    {"name": "AttackZone", "position": [0, 0.03, 0],
+     "comment": "Scaled uniformly from 0 to attackRadius; the disc under it has radius 1 at scale 1.",
+     "children": [{"name": "Disc", "scale": [2, 0.01, 2],
+                   "components": [{"type": "MeshFilter", "mesh": "Cylinder"},
+                                  {"type": "MeshRenderer", "material": "Materials/Enemy/AttackZone",
+                                   "castShadows": False}]}]},
+]
+write("content/resources/Enemies/PatrollingEnemy.json", {"objects": [patrolling]})

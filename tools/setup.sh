@@ -7,6 +7,8 @@ TETHER_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 TETHER_PACKAGES+=(openssl)
 # The package registry of the registry-login tests (tools/registry-server.sh), installed when it runs.
 TETHER_REGISTRY_PACKAGES=(nodejs npm)
+# Optional, for the lint: tether_install "${TETHER_LINT_PACKAGES[@]}"
+TETHER_LINT_PACKAGES=(clang-tidy-14)
 
 tether_missing_packages() {
   local missing=()

@@ -1,6 +1,8 @@
 #include "game/capture/capture_types.h"
 
 #include "game/camera/camera_types.h"
+#include "game/capture/auto_lock.h"
+#include "game/capture/auto_lock_zone_controller.h"
 #include "game/capture/beam_snatch_object_base.h"
 #include "game/capture/capture_effect_controller.h"
 #include "game/capture/capture_listener.h"
@@ -10,9 +12,11 @@
 #include "game/capture/capture_object_slow_mo_activator.h"
 #include "game/capture/capture_order.h"
 #include "game/capture/capture_point.h"
+#include "game/capture/capture_rope.h"
 #include "game/capture/capture_vfx.h"
 #include "game/capture/capture_zone_controller.h"
 #include "game/capture/collider_listener.h"
+#include "game/capture/destructible_auto_lock.h"
 #include "game/capture/objects_mid_point_setter.h"
 #include "game/capture/particle_collision_controller.h"
 #include "game/capture/physic_floater_base.h"
@@ -45,6 +49,7 @@ void RegisterTypes() {
   r.Add<ColliderListener>("ColliderListener");
   r.Add<CaptureZoneController>("CaptureZoneController");
   r.Add<CaptureManager>("CaptureManager");
+  r.Add<CaptureRope>("CaptureRope");
   r.Add<ObjectsMidPointSetter>("ObjectsMidPointSetter");
   r.Add<PhysicFloaterBase>("PhysicFloaterBase");
   r.Add<PullableObjectPhysicFloater>("PullableObjectPhysicFloater");
@@ -56,6 +61,9 @@ void RegisterTypes() {
   r.Add<CaptureOrder>("CaptureOrder");
   r.Add<CaptureObjectShakeZone>("CaptureObjectShakeZone");
   r.Add<CaptureObjectSlowMoActivator>("CaptureObjectSlowMoActivator");
+  r.Add<AutoLock>("AutoLock");
+  r.Add<DestructibleAutoLock>("DestructibleAutoLock");
+  r.Add<AutoLockZoneController>("AutoLockZoneController");
 }
 
 }  // namespace game::capture

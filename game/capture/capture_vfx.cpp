@@ -63,8 +63,8 @@ void CaptureVfx::SetMesh(std::shared_ptr<platform::Mesh> mesh) {
 }
 
 void CaptureVfx::KillRunning() {
+  // The fade-outs live inside the sequence and end with it.
   _sequence.Kill();
-  for (auto& t : _tweens) t.Kill();
   _tweens.clear();
 }
 
@@ -80,8 +80,8 @@ void CaptureVfx::SetEffectState(bool state) {
     if (platform::ParticleSystem* p = ps.Get()) p->Play(true);
     return;
   }
-  // A fade already under way goes on from where it is.
-  _sequence.Kill();
+  // A fade already under way is replaced by one that starts where it stands.
+  KillRunning();
   platform::Sequence* seq = platform::Tweens::NewSequence();
   seq->SetTarget(this);
   if (_instanceMaterial) {

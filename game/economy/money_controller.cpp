@@ -18,7 +18,14 @@ namespace game::economy {
 
 IMoneyCounter* FindMoneyCounter() {
   toolkit::windows::WindowsManager* windows = toolkit::windows::WindowsManager::Instance();
-  return windows ? windows->SearchForWindow<IMoneyCounter>(nullptr) : nullptr;
+  if (!windows || !windows->windowsContainer) return nullptr;
+  // A score window still closing (across a restart or a stage fade) is on its way out: it gets no updates.
+  for (platform::Transform* child : windows->windowsContainer->Children()) {
+    auto* window = child->gameObject().GetComponent<toolkit::windows::WindowController>();
+    if (window && window->IsClosing()) continue;
+    if (auto* counter = child->gameObject().GetComponent<IMoneyCounter>()) return counter;
+  }
+  return nullptr;
 }
 
 void MoneyController::Reflect(platform::TypeBuilder<MoneyController>& t) {

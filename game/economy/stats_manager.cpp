@@ -1,5 +1,6 @@
 #include "game/economy/stats_manager.h"
 
+#include "game/economy/i_money_counter.h"
 #include "game/economy/rope_level_base.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -38,6 +39,10 @@ void StatsManager::AddLevelMoney(int score) {
   OnMoneyChange.Invoke(_lvlMoney);
 }
 
+void StatsManager::ShowLevelMoney() {
+  if (IMoneyCounter* counter = FindMoneyCounter()) counter->UpdateMoneyCountText(_lvlMoney);
+}
+
 int StatsManager::GetRopeLimit() const {
   return ropeLevelBase ? ropeLevelBase->GetLimitByLevel() : 0;
 }
@@ -46,7 +51,7 @@ float StatsManager::GetRopeLength() const {
   return ropeLevelBase ? ropeLevelBase->GetLengthByLevel() : 0.0f;
 }
 
-platform::GameObject* StatsManager::GetWorldUIIconGameObject(const platform::RectTransform& element) const {
+platform::GameObject* StatsManager::GetWorldUIIconGameObject(platform::RectTransform& element) {
   platform::Camera* camera = platform::Camera::Main();
   if (!camera) return nullptr;
   const platform::Vector2 screen = element.Position();

@@ -47,7 +47,7 @@ void EffectManager::Reflect(platform::TypeBuilder<EffectManager>& t) {
 
 EffectManager* EffectManager::OfLevel() {
   game::flow::GameManager* gm = game::flow::GameManager::Instance.Get();
-  return gm ? game::flow::GameManager::Find<EffectManager>(gm->effectManager) : nullptr;
+  return gm ? game::flow::GameManager::As<EffectManager>(gm->effectManager) : nullptr;
 }
 
 void EffectManager::Start() {

@@ -8,6 +8,7 @@
 // stretch in real time: the hold lasts slowMoDuration / slowMoValue real seconds. Destroying the manager
 // (restart, scene change) stops a running sequence and restores time scale 1 and step 0.02 s; a fade it
 // started is stopped too and the overlay cleared, so the next scene never starts behind a dark screen.
+#include "game/flow/i_effect_manager.h"
 #include <functional>
 
 #include "platform/core/component.h"
@@ -22,7 +23,7 @@ class PostProcessVolume;
 
 namespace game::effects {
 
-class EffectManager : public platform::Component {
+class EffectManager : public platform::Component, public game::flow::IEffectManager {
  public:
   // The physics step at time scale 1 (50 steps per second of game time).
   static constexpr float kDefaultFixedDeltaTime = 0.02f;
@@ -55,12 +56,12 @@ class EffectManager : public platform::Component {
   // the tween update after the call. `onComplete` may be empty.
   void PlayFadeEffect();
   void PlayFadeInEffect(std::function<void()> onComplete);
-  void PlayFadeInEffectWithCustomDuration(float duration, std::function<void()> onComplete);
+  void PlayFadeInEffectWithCustomDuration(float duration, std::function<void()> onComplete) override;
   void PlayFadeOutEffect(std::function<void()> onComplete);
-  void PlayFadeOutEffectWitchCustomDuration(float duration, std::function<void()> onComplete);
+  void PlayFadeOutEffectWitchCustomDuration(float duration, std::function<void()> onComplete) override;
 
   // Starts slow motion if `position` is at most minDistanceToActivate from the player and none runs.
-  void ActivateSlowMo(platform::Vector3 position);
+  void ActivateSlowMo(platform::Vector3 position) override;
 
   bool IsSlowMoActivated() const { return _isSlowMoActivated; }
   // True while a slow-motion sequence exists, including the frame before its first update.

@@ -30,15 +30,28 @@ void EnemyManager::Start() {
   // Rooms placed by a generator after this manager's creation are in the scene by now.
   SearchScene();
   _listClosed = true;
-  for (auto& ref : enemies) {
-    EnemyController* enemy = ref.Get();
-    if (!enemy) continue;
-    platform::Ref<EnemyController> held(enemy);
-    int id = enemy->onEnemyDead.AddListener([this, held] {
-      if (EnemyController* e = held.Get()) HandleEnemyDead(*e);
-    });
-    _subscriptions.push_back({held, id});
-  }
+  for (auto& ref : enemies)
+    if (EnemyController* enemy = ref.Get()) SubscribeDeath(*enemy);
+}
+
+void EnemyManager::SubscribeDeath(EnemyController& enemy) {
+  platform::Ref<EnemyController> held(&enemy);
+  int id = enemy.onEnemyDead.AddListener([this, held] {
+    if (EnemyController* e = held.Get()) HandleEnemyDead(*e);
+  });
+  _subscriptions.push_back({held, id});
+}
+
+void EnemyManager::Join(EnemyController& enemy) {
+  for (auto& e : enemies)
+    if (e.Get() == &enemy) return;
+  enemies.emplace_back(&enemy);
+  // Before the first frame Start() subscribes every listed enemy.
+  if (_listClosed) SubscribeDeath(enemy);
+}
+
+void EnemyManager::JoinInScene(EnemyController& enemy) {
+  if (EnemyManager* manager = SceneManager()) manager->Join(enemy);
 }
 
 void EnemyManager::Update() {
@@ -58,12 +71,16 @@ void EnemyManager::Register(EnemyController& enemy) {
   enemies.emplace_back(&enemy);
 }
 
-void EnemyManager::RegisterInScene(EnemyController& enemy) {
+EnemyManager* EnemyManager::SceneManager() {
   EnemyManager* manager = nullptr;
   if (game::flow::GameManager* game = game::flow::GameManager::Instance.Get())
-    manager = game::flow::GameManager::Find<EnemyManager>(game->enemyManager);
+    manager = game::flow::GameManager::As<EnemyManager>(game->enemyManager);
   if (!manager) manager = platform::Engine::Get().FindObjectOfType<EnemyManager>(true);
-  if (manager) manager->Register(enemy);
+  return manager;
+}
+
+void EnemyManager::RegisterInScene(EnemyController& enemy) {
+  if (EnemyManager* manager = SceneManager()) manager->Register(enemy);
 }
 
 void EnemyManager::SearchScene() {

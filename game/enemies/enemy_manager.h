@@ -2,7 +2,7 @@
 // The level's enemy registry: every enemy of the scene, inactive ones included, whatever the order of the
 // scene file (enemies register themselves at creation and the manager also searches the scene at its creation
 // and once more before its first frame, which takes in rooms generated in between). From its first frame on
-// nothing joins: enemies spawned later are not counted, nor deaths before that frame. Each counted death
+// only enemies made by spawners join (Join); deaths before that frame are not counted. Each counted death
 // raises OnSomeEnemyIsDead after the count went up. Every frame it publishes the "_ClawBend" triangle wave
 // (clawingSpeed cycles per second, between -0.35 and 0.75) as a global shader float.
 #include <vector>
@@ -45,6 +45,9 @@ class EnemyManager : public platform::Component, public game::flow::IEnemyManage
   void Register(EnemyController& enemy);
   // Registers an enemy with the manager of its scene, if there is one yet.
   static void RegisterInScene(EnemyController& enemy);
+  // Lists an enemy made during play (a spawner's) and counts its death, even after the first frame.
+  void Join(EnemyController& enemy);
+  static void JoinInScene(EnemyController& enemy);
 
   // The wave at u = game time × clawingSpeed.
   static float ClawBend(float u);
@@ -54,6 +57,8 @@ class EnemyManager : public platform::Component, public game::flow::IEnemyManage
   void SearchScene();
   void SetDeadEnemiesCount(int count, const EnemyController& enemy);
   void HandleEnemyDead(EnemyController& enemy);
+  void SubscribeDeath(EnemyController& enemy);
+  static EnemyManager* SceneManager();
 
   int deadEnemiesCount = 0;
   bool _listClosed = false;

@@ -8,7 +8,7 @@ namespace game::enemies {
 void RequestSlowMo(platform::Vector3 position) {
   game::flow::GameManager* manager = game::flow::GameManager::Instance.Get();
   if (!manager) return;
-  if (auto* effects = game::flow::GameManager::Find<game::flow::IEffectManager>(manager->effectManager))
+  if (auto* effects = manager->effectManager.Get())
     effects->ActivateSlowMo(position);
 }
 

@@ -3,10 +3,13 @@
 #include <climits>
 #include <string>
 
+#include "game/flow/i_key_card_icon.h"
+#include "game/flow/i_mission_frame_host.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "toolkit/windows/windows_manager.h"
@@ -18,8 +21,13 @@ constexpr const char* kScoreWindow = "NewScoreWindow";
 constexpr const char* kVictoryWindow = "MissionCompleteWindow";
 constexpr const char* kGameOverWindow = "GameOverWindow";
 
-void OpenWindow(const char* name) {
-  toolkit::windows::WindowsManager::Create<toolkit::windows::WindowController>(name);
+toolkit::windows::WindowController* OpenWindow(const char* name) {
+  return toolkit::windows::WindowsManager::Create<toolkit::windows::WindowController>(name);
+}
+
+// The victory and game-over windows show the current mission's frame; a placeholder without it is fine.
+void OpenWindowWithMissionFrame(const char* name) {
+  if (auto* host = dynamic_cast<IMissionFrameHost*>(OpenWindow(name))) host->LoadCurrentMissionFrame();
 }
 
 void CloseAllWindows() {
@@ -28,7 +36,8 @@ void CloseAllWindows() {
 }  // namespace
 
 void GameManager::Reflect(platform::TypeBuilder<GameManager>& t) {
-  t.Field("missionManager", &GameManager::missionManager)
+  t.Field("statsManager", &GameManager::statsManager)
+      .Field("missionManager", &GameManager::missionManager)
       .Field("enemyManager", &GameManager::enemyManager)
       .Field("effectManager", &GameManager::effectManager)
       .Field("repeatLastLevel", &GameManager::repeatLastLevel)
@@ -44,6 +53,8 @@ void GameManager::Awake() {
   platform::Time::SetTargetFrameRate(kTargetFrameRate);
   _currentLevelCount = platform::SceneManager::Get().SceneCount();
   FindPlayer();
+  // Levels that do not link their statistics still get the debug money keys.
+  if (!statsManager) statsManager.Reset(platform::FindObjectOfType<IStatsManager>());
 }
 
 void GameManager::Start() {
@@ -54,6 +65,27 @@ void GameManager::Start() {
   if (_currentLevelCount <= 0) return;
   const int wanted = SceneIndexFor(CurrentLevel(), _currentLevelCount);
   if (platform::SceneManager::Get().ActiveSceneIndex() != wanted) LoadCurrentLevel();
+}
+
+// Debug shortcuts; only the first key that applies acts in a frame.
+void GameManager::Update() {
+  using platform::Input;
+  using platform::KeyCode;
+  int money = 0;
+  if (Input::GetKeyDown(KeyCode::Period))
+    money = 500;
+  else if (Input::GetKeyDown(KeyCode::Comma))
+    money = 100;
+  else if (Input::GetKey(KeyCode::M))
+    money = 1;
+  if (money > 0) {
+    if (IStatsManager* stats = statsManager.Get()) {
+      stats->AddLevelMoney(money);
+      stats->ShowLevelMoney();
+    }
+    return;
+  }
+  if (Input::GetKeyDown(KeyCode::Keypad0)) LevelComplete();
 }
 
 void GameManager::OnDestroy() {
@@ -88,7 +120,7 @@ void GameManager::LevelComplete() {
   if (_isLevelComplete || _isGameOver) return;
   _isLevelComplete = true;
   CloseAllWindows();
-  OpenWindow(kVictoryWindow);
+  OpenWindowWithMissionFrame(kVictoryWindow);
   const int level = CurrentLevel();
   platform::Trace::Emit("OnLevelComplete", {{"level", level}});
   OnLevelComplete.Invoke(level);
@@ -101,7 +133,7 @@ void GameManager::GameOver(bool canRevive) {
   _isGameOver = true;
   isCanRevive = canRevive;
   CloseAllWindows();
-  OpenWindow(kGameOverWindow);
+  OpenWindowWithMissionFrame(kGameOverWindow);
   const int level = CurrentLevel();
   platform::Trace::Emit("OnGameOver", {{"level", level}});
   OnGameOver.Invoke(level);
@@ -137,6 +169,17 @@ int GameManager::SceneIndexFor(int level, int sceneCount) {
   if (sceneCount <= 0) return 0;
   const int r = level % sceneCount;
   return r < 0 ? r + sceneCount : r;
+}
+
+IKeyCardIcon* FindKeyCardIcon() {
+  auto* windows = toolkit::windows::WindowsManager::Instance();
+  if (!windows || !windows->windowsContainer) return nullptr;
+  for (platform::Transform* child : windows->windowsContainer->Children()) {
+    auto* window = child->gameObject().GetComponent<toolkit::windows::WindowController>();
+    if (window && window->IsClosing()) continue;
+    if (auto* icon = child->gameObject().GetComponent<IKeyCardIcon>()) return icon;
+  }
+  return nullptr;
 }
 
 }  // namespace game::flow

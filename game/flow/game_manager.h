@@ -9,7 +9,11 @@
 #include <climits>
 #include <functional>
 
+#include "game/flow/i_effect_manager.h"
+#include "game/flow/i_enemy_manager.h"
+#include "game/flow/i_mission_manager.h"
 #include "game/flow/i_player_character.h"
+#include "game/flow/i_stats_manager.h"
 #include "game/flow/scene_singleton.h"
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
@@ -53,10 +57,12 @@ class GameManager : public SceneSingleton<GameManager> {
   platform::Event<int> OnLevelStarted;
   platform::Event<int> OnLevelComplete;
   platform::Event<int> OnGameOver;
-  // The objects carrying this level's mission, enemy registry and effects (level data).
-  platform::Ref<platform::GameObject> missionManager;
-  platform::Ref<platform::GameObject> enemyManager;
-  platform::Ref<platform::GameObject> effectManager;
+  // This level's statistics, mission, enemy registry and effects (level data: a reference to the component
+  // that implements each). Any of them may be missing in a level that does without it; callers check.
+  platform::Ref<IStatsManager> statsManager;
+  platform::Ref<IMissionManager> missionManager;
+  platform::Ref<IEnemyManager> enemyManager;
+  platform::Ref<IEffectManager> effectManager;
   // Found in the scene at creation.
   platform::Ref<IPlayerCharacter> playerController;
   // Level data; nothing in the flow reads it.
@@ -69,6 +75,7 @@ class GameManager : public SceneSingleton<GameManager> {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   // Called when the first stage starts; once per scene.
@@ -94,10 +101,10 @@ class GameManager : public SceneSingleton<GameManager> {
   T* Player() const {
     return dynamic_cast<T*>(playerController.Get());
   }
-  // The component T on one of the manager objects above, or null.
-  template <class T>
-  static T* Find(const platform::Ref<platform::GameObject>& holder) {
-    return holder ? holder->GetComponent<T>() : nullptr;
+  // The manager behind one of the fields above as its concrete type, or null.
+  template <class T, class I>
+  static T* As(const platform::Ref<I>& manager) {
+    return dynamic_cast<T*>(manager.Get());
   }
 
  private:

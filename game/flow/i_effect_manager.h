@@ -1,6 +1,8 @@
 #pragma once
-// The level's screen effects as gameplay asks for them. EffectManager (game/effects) implements it; it sits
-// on GameManager::effectManager, so lower folders reach it without knowing the effects module.
+// Screen fades and slow motion as the mission, enemies and breakables ask for them. EffectManager
+// (game/effects) implements it; GameManager holds it typed.
+#include <functional>
+
 #include "platform/math/vector.h"
 
 namespace game::flow {
@@ -8,7 +10,11 @@ namespace game::flow {
 class IEffectManager {
  public:
   virtual ~IEffectManager() = default;
-  // A short slow motion centred on a world position (a hard hit, a kill).
+  // Covers (in) or uncovers (out) the screen over `duration` seconds of game time, then calls `onComplete`
+  // (which may be empty). Neither acts inside the call.
+  virtual void PlayFadeInEffectWithCustomDuration(float duration, std::function<void()> onComplete) = 0;
+  virtual void PlayFadeOutEffectWitchCustomDuration(float duration, std::function<void()> onComplete) = 0;
+  // Starts slow motion when `position` (world) is near the player and none is running.
   virtual void ActivateSlowMo(platform::Vector3 position) = 0;
 };
 

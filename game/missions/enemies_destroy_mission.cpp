@@ -16,7 +16,7 @@ void EnemiesDestroyMission::Init() {
   Unsubscribe();
   game::flow::GameManager* gm = gameManager ? gameManager.Get() : MissionManager::FindGameManager();
   game::flow::IEnemyManager* enemies = enemyManager.Get();
-  if (!enemies && gm) enemies = game::flow::GameManager::Find<game::flow::IEnemyManager>(gm->enemyManager);
+  if (!enemies && gm) enemies = gm->enemyManager.Get();
   if (enemies) {
     enemies->OnSomeEnemyIsDeadEvent().Add(this, &EnemiesDestroyMission::OnSomeEnemyIsDead);
     _subscribedEnemies.Reset(enemies);

@@ -48,7 +48,7 @@ GameManager* MissionManager::FindGameManager() {
 
 MissionManager* MissionManager::OfLevel() {
   GameManager* gm = FindGameManager();
-  return gm ? GameManager::Find<MissionManager>(gm->missionManager) : nullptr;
+  return gm ? GameManager::As<MissionManager>(gm->missionManager) : nullptr;
 }
 
 GameManager* MissionManager::Game() const {

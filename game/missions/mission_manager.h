@@ -9,6 +9,7 @@
 // The stored index and the goal's stored count go back to 0 on the game manager's OnLevelComplete, and
 // only then, whoever won the level (the last stage, a finish elevator, a debug key). A stored index that
 // does not name a stage of this level (negative, at or past the stage count) starts the level afresh.
+#include "game/flow/i_mission_manager.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ class PlayerController;
 
 namespace game::missions {
 
-class MissionManager : public platform::Component {
+class MissionManager : public platform::Component, public game::flow::IMissionManager {
  public:
   static constexpr const char* MissionStageIndexKey = "levelStageIndex";
   static constexpr const char* kStartWindow = "NewMissionStartWindow";
@@ -55,13 +56,15 @@ class MissionManager : public platform::Component {
 
   // Completes the current stage (stage triggers, finishes, designer-wired calls, Left Shift); ignored while
   // the change to the next stage is under way.
-  void CompleteCurrentStage();
+  void CompleteCurrentStage() override;
 
   // The stored index as it is.
   static int CurrentStageIndex();
   int NumberOfStagesPassed() const { return CurrentStageIndex(); }
-  int NumberOfStagesNotPassed() const { return TotalStages() - CurrentStageIndex(); }
-  int TotalStages() const { return static_cast<int>(missionStages.size()); }
+  int NumberOfStagesNotPassed() const override { return TotalStages() - CurrentStageIndex(); }
+  int TotalStages() const override { return static_cast<int>(missionStages.size()); }
+  int CurrentMissionStageIndex() const override { return CurrentStageIndex(); }
+  platform::Event<>& OnStageCompleteEvent() override { return OnStageComplete; }
   MissionDescription* Mission() const { return mission.Get(); }
   // The stage of the stored index, or null when the index names no stage.
   MissionStage* CurrentMissionStage() const;

@@ -37,7 +37,6 @@ void RegisterTypes() {
   r.Add<StageCompleter>("StageCompleter");
   // Tutorials and hints.
   r.Add<HintWindowBase>("HintWindowBase");
-  r.Add<SimpleHintWindow>("SimpleHintWindow");
   r.Add<HintTrigger>("HintTrigger");
   r.Add<TutorialSegment>("TutorialSegment");
   r.Add<TutorialManager>("TutorialManager");

@@ -26,10 +26,12 @@ void Component::SetEnabled(bool enabled) {
   if (!gameObject_ || !gameObject_->ActiveInHierarchy() || !awake_ || destroyed_) return;
   if (enabled && !enabledState_) {
     enabledState_ = true;
+    SyncRunnable();
     OnEnable();
     Engine::Get().OnComponentLive(*this);
   } else if (!enabled && enabledState_) {
     enabledState_ = false;
+    SyncRunnable();
     OnDisable();
   }
 }

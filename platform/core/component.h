@@ -16,7 +16,9 @@
 // from the next frame on. Within a phase, objects run depth first in hierarchy order and components in the
 // order they were added. Destroy() is deferred to the end of the frame; OnDestroy() runs only for components
 // that were awake. Hooks may create, activate and destroy objects freely.
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -28,7 +30,22 @@ class Transform;
 class Collider;
 struct Collision;
 
-class Component : public Object {
+// Hooks a component type overrides; the engine calls a frame hook, and the physics layer gathers contacts,
+// only for components that have one.
+enum ComponentHooks : uint32_t {
+  kHookFixedUpdate = 1u << 0,
+  kHookUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+  kHookTrigger = 1u << 3,    // any of OnTriggerEnter / Stay / Exit
+  kHookCollision = 1u << 4,  // any of OnCollisionEnter / Stay / Exit
+  kHookAll = 0xffffffffu,
+};
+
+template <class T>
+constexpr uint32_t OverriddenHooks();
+
+// Aligned to a cache line so that the flags a frame phase tests share the line of the vtable pointer.
+class alignas(64) Component : public Object {
  public:
   ~Component() override;
 
@@ -73,6 +90,10 @@ class Component : public Object {
   virtual void CopyFrom(const Component&) {}
 
   // Engine-side state, readable by subsystems.
+  uint32_t Hooks() const { return hooks_; }
+  bool HasHook(uint32_t hook) const { return (hooks_ & hook) != 0; }
+  // Set by the factories that know the concrete type; a component made elsewhere counts as having all.
+  void SetHooks(uint32_t hooks) { hooks_ = hooks; }
   bool IsAwake() const { return awake_; }
   bool HasStarted() const { return started_; }
   bool IsEnabledState() const { return enabledState_; }
@@ -80,15 +101,79 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
-  GameObject* gameObject_ = nullptr;
-  bool enabled_ = true;
-  bool awake_ = false;
+  // The flags a frame phase tests come first: they land beside the base's last member, in the first cache
+  // line, which the hook call reads anyway.
+  bool runnable_ = false;      // enabledState_ && started_ && !destroyed_: the one test of a frame phase
   bool enabledState_ = false;  // OnEnable ran and OnDisable has not
   bool started_ = false;
-  bool startQueued_ = false;
   bool destroyed_ = false;  // destruction hooks done; memory may still be held until the pass ends
+  bool enabled_ = true;
+  bool awake_ = false;
+  bool startQueued_ = false;
+  GameObject* gameObject_ = nullptr;
   uint64_t liveSerial_ = 0;
+  uint32_t hooks_ = kHookAll;
+  // Called after every change of the three flags runnable_ sums up.
+  void SyncRunnable() { runnable_ = enabledState_ && started_ && !destroyed_; }
 };
+
+namespace detail {
+template <class P>
+struct MemberOwner {};
+template <class R, class C, class... A>
+struct MemberOwner<R (C::*)(A...)> {
+  using type = C;
+};
+// True only when T's hook is provably Component's own empty one; an overload set, a hook hidden by access
+// or anything unexpected counts as overridden.
+template <class P>
+constexpr bool InheritedFromComponent() {
+  if constexpr (requires { typename MemberOwner<P>::type; })
+    return std::is_same_v<typename MemberOwner<P>::type, Component>;
+  else
+    return false;
+}
+}  // namespace detail
+
+template <class T>
+constexpr uint32_t OverriddenHooks() {
+  uint32_t hooks = 0;
+  auto add = [&hooks](bool inherited, uint32_t bit) {
+    if (!inherited) hooks |= bit;
+  };
+  if constexpr (requires { &T::FixedUpdate; })
+    add(detail::InheritedFromComponent<decltype(&T::FixedUpdate)>(), kHookFixedUpdate);
+  else
+    hooks |= kHookFixedUpdate;
+  if constexpr (requires { &T::Update; })
+    add(detail::InheritedFromComponent<decltype(&T::Update)>(), kHookUpdate);
+  else
+    hooks |= kHookUpdate;
+  if constexpr (requires { &T::LateUpdate; })
+    add(detail::InheritedFromComponent<decltype(&T::LateUpdate)>(), kHookLateUpdate);
+  else
+    hooks |= kHookLateUpdate;
+  bool trigger = true, collision = true;
+  if constexpr (requires {
+                  &T::OnTriggerEnter;
+                  &T::OnTriggerStay;
+                  &T::OnTriggerExit;
+                })
+    trigger = !(detail::InheritedFromComponent<decltype(&T::OnTriggerEnter)>() &&
+                detail::InheritedFromComponent<decltype(&T::OnTriggerStay)>() &&
+                detail::InheritedFromComponent<decltype(&T::OnTriggerExit)>());
+  if constexpr (requires {
+                  &T::OnCollisionEnter;
+                  &T::OnCollisionStay;
+                  &T::OnCollisionExit;
+                })
+    collision = !(detail::InheritedFromComponent<decltype(&T::OnCollisionEnter)>() &&
+                  detail::InheritedFromComponent<decltype(&T::OnCollisionStay)>() &&
+                  detail::InheritedFromComponent<decltype(&T::OnCollisionExit)>());
+  if (trigger) hooks |= kHookTrigger;
+  if (collision) hooks |= kHookCollision;
+  return hooks;
+}
 
 }  // namespace platform
 

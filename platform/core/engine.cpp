@@ -1,6 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <unordered_set>
 
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
@@ -20,10 +22,13 @@ Engine::Engine(EngineSettings settings) : settings_(settings), previous_(g_curre
 Engine::~Engine() {
   shuttingDown_ = true;
   // Every destruction hook runs before anything is freed, survivors and templates included.
+  std::vector<detail::LifeRef> doomed;
   std::vector<GameObject*> roots;
   for (Transform* t : roots_) roots.push_back(&t->gameObject());
   for (Transform* t : templateRoots_) roots.push_back(&t->gameObject());
-  for (GameObject* go : roots) DestroyTree(*go);
+  for (GameObject* go : roots) doomed.emplace_back(go->LifeBlockOf());
+  RunTeardownHooks(roots);
+  FreeTrees(doomed);
   graveyard_.clear();
   componentGraveyard_.clear();
   objects_.clear();
@@ -73,7 +78,7 @@ void Engine::Tick(float deltaSeconds) {
     physicsAccumulator_ -= step;
     time_.fixedTime += step;
     time_.inFixedStep = true;
-    RunPhase(&Component::FixedUpdate);
+    RunPhase<&Component::FixedUpdate>(fixedOrder_, kHookFixedUpdate);
     for (size_t i = 0; i < physicsServices_.size(); ++i)
       physicsServices_[i]->OnPhysicsStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
@@ -82,13 +87,13 @@ void Engine::Tick(float deltaSeconds) {
   if (steps == kMaxPhysicsStepsPerFrame) physicsAccumulator_ = 0;
 
   RunStarts();
-  RunPhase(&Component::Update);
+  RunPhase<&Component::Update>(updateOrder_, kHookUpdate);
   RunServices(FramePhase::UiEvents);
   RunServices(FramePhase::Tweens);
   RunServices(FramePhase::Routines);
   RunServices(FramePhase::Navigation);
   RunServices(FramePhase::Animation);
-  RunPhase(&Component::LateUpdate);
+  RunPhase<&Component::LateUpdate>(lateOrder_, kHookLateUpdate);
   RunServices(FramePhase::Camera);
   RunServices(FramePhase::Render);
   ProcessDestroys(false);
@@ -130,6 +135,7 @@ void Engine::RunStarts() {
     if (!c || c->destroyed_ || c->started_) continue;
     if (c->enabledState_) {
       c->started_ = true;
+      c->SyncRunnable();
       c->startQueued_ = false;
       c->Start();
     } else {
@@ -141,34 +147,72 @@ void Engine::RunStarts() {
 
 void Engine::RebuildOrder() {
   order_.clear();
+  fixedOrder_.clear();
+  updateOrder_.clear();
+  lateOrder_.clear();
   std::vector<Transform*> stack;
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
-    for (auto& c : t->gameObject().components_) order_.push_back(c.get());
+    for (auto& c : t->gameObject().components_) {
+      Component* raw = c.get();
+      order_.push_back(raw);
+      if (raw->hooks_ & kHookFixedUpdate) fixedOrder_.push_back(raw);
+      if (raw->hooks_ & kHookUpdate) updateOrder_.push_back(raw);
+      if (raw->hooks_ & kHookLateUpdate) lateOrder_.push_back(raw);
+    }
     const auto& ch = t->Children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
   }
   orderDirty_ = false;
 }
 
-void Engine::RunPhase(void (Component::*hook)()) {
-  if (orderDirty_) RebuildOrder();
+template <void (Component::*Hook)()>
+void Engine::RunPhase(const std::vector<Component*>& list, uint32_t bit) {
   if (iterationDepth_ > 0) {
-    // Not expected: a phase is never run from inside a hook. Keep it safe anyway.
-    auto copy = order_;
+    // Not expected: a phase is never run from inside a hook. Keep it safe anyway, leaving the lists that
+    // the outer pass walks untouched.
+    std::vector<Component*> copy;
+    std::vector<Transform*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      for (auto& c : t->gameObject().components_)
+        if (c->hooks_ & bit) copy.push_back(c.get());
+      const auto& ch = t->Children();
+      for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+    }
+    ++iterationDepth_;
     for (Component* c : copy)
-      if (!c->destroyed_ && c->enabledState_ && c->started_) (c->*hook)();
+      if (!c->destroyed_ && c->enabledState_ && c->started_) (c->*Hook)();
+    if (--iterationDepth_ == 0) FlushGraveyards();
     return;
   }
-  phaseBuffer_.assign(order_.begin(), order_.end());
+  if (orderDirty_) RebuildOrder();
+  // The list is walked in place: it is only rebuilt between phases, and whatever a hook destroys stays in
+  // memory (the graveyards) until the pass ends.
   const uint64_t serial = liveSerial_;
   ++iterationDepth_;
-  for (Component* c : phaseBuffer_) {
-    if (c->destroyed_ || !c->enabledState_ || !c->started_ || c->liveSerial_ > serial) continue;
-    (c->*hook)();
-  }
+  const size_t count = list.size();
+  Component* const* items = list.data();
+  auto pass = [&](auto prefetch) {
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < count; ++i) {
+      // Large scenes are scattered over the heap: ask for the next components' first line early.
+      if constexpr (decltype(prefetch)::value)
+        if (i + kAhead < count) __builtin_prefetch(items[i + kAhead]);
+      Component* c = items[i];
+      // The serial is only read once something went live during this pass.
+      if (!c->runnable_ || (liveSerial_ != serial && c->liveSerial_ > serial)) continue;
+      (c->*Hook)();
+    }
+  };
+  // Small lists stay in cache, where the prefetches would only cost instructions.
+  if (count > 4096)
+    pass(std::true_type{});
+  else
+    pass(std::false_type{});
   if (--iterationDepth_ == 0) FlushGraveyards();
 }
 
@@ -176,8 +220,13 @@ void Engine::RunPhase(void (Component::*hook)()) {
 
 void Engine::RunHooksForActivation(GameObject& root, bool becameActive) {
   ++structureVersion_;
-  // Update the cached flags of the whole affected subtree first, so hooks see a consistent hierarchy.
   std::vector<detail::LifeRef> changed;
+  CollectActivation(root, changed);
+  RunActivationHooks(changed, becameActive);
+}
+
+void Engine::CollectActivation(GameObject& root, std::vector<detail::LifeRef>& changed) {
+  // The cached flags of the whole affected subtree change first, so hooks see a consistent hierarchy.
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* go = stack.back();
@@ -190,10 +239,14 @@ void Engine::RunHooksForActivation(GameObject& root, bool becameActive) {
     const auto& ch = go->transform_.Children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
+}
+
+void Engine::RunActivationHooks(const std::vector<detail::LifeRef>& changed, bool becameActive) {
+  std::vector<detail::LifeRef> comps;
   for (auto& ref : changed) {
     auto* go = static_cast<GameObject*>(ref.Get());
     if (!go || go->destroyed_) continue;
-    std::vector<detail::LifeRef> comps;
+    comps.clear();
     comps.reserve(go->components_.size());
     for (auto& c : go->components_) comps.emplace_back(c->LifeBlockOf());
     for (auto& cref : comps) {
@@ -207,11 +260,13 @@ void Engine::RunHooksForActivation(GameObject& root, bool becameActive) {
         }
         if (c->enabled_ && !c->enabledState_ && go->activeInHierarchy_ && !c->destroyed_) {
           c->enabledState_ = true;
+          c->SyncRunnable();
           c->OnEnable();
           OnComponentLive(*c);
         }
       } else if (c->enabledState_) {
         c->enabledState_ = false;
+        c->SyncRunnable();
         c->OnDisable();
       }
     }
@@ -306,10 +361,12 @@ void Engine::DestroyComponent(Component& c) {
   if (c.destroyed_) return;
   if (c.enabledState_) {
     c.enabledState_ = false;
+    c.SyncRunnable();
     c.OnDisable();
   }
   if (c.destroyed_) return;
   c.destroyed_ = true;
+  c.SyncRunnable();
   if (c.awake_) c.OnDestroy();
   c.dying_ = true;
   GameObject* go = c.gameObject_;
@@ -323,7 +380,7 @@ void Engine::DestroyComponent(Component& c) {
   if (iterationDepth_ > 0) componentGraveyard_.push_back(std::move(owned));
 }
 
-void Engine::DestroyTree(GameObject& root) {
+void Engine::DestroyTree(GameObject& root, bool unlinked) {
   if (root.destroyed_) return;
   // 1. Collect the subtree; 2. disable hooks; 3. destruction hooks; 4. free what is still attached.
   std::vector<detail::LifeRef> objs;
@@ -350,12 +407,14 @@ void Engine::DestroyTree(GameObject& root) {
   forEachComponent([](Component& c) {
     if (c.enabledState_) {
       c.enabledState_ = false;
+      c.SyncRunnable();
       c.OnDisable();
     }
   });
   forEachComponent([](Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    c.SyncRunnable();
     if (c.awake_) c.OnDestroy();
   });
   // A child detached during the hooks survives: it is no longer under `root`.
@@ -363,7 +422,10 @@ void Engine::DestroyTree(GameObject& root) {
     auto* go = static_cast<GameObject*>(ref.Get());
     if (go && go != &root && !go->transform_.IsChildOf(root.transform_)) {
       go->destroyed_ = false;
-      for (auto& c : go->components_) c->destroyed_ = false;
+      for (auto& c : go->components_) {
+        c->destroyed_ = false;
+        c->SyncRunnable();
+      }
     }
   }
   std::vector<GameObject*> doomed;
@@ -377,6 +439,8 @@ void Engine::DestroyTree(GameObject& root) {
   Transform& rt = root.transform_;
   if (rt.Parent()) {
     rt.DetachFromParent();
+  } else if (unlinked) {
+    OnStructureChanged();
   } else if (root.template_) {
     std::erase(templateRoots_, &rt);
   } else {
@@ -409,18 +473,11 @@ void Engine::FreeObject(GameObject* go) {
   }
 }
 
-void Engine::UnloadScene() {
-  for (auto& s : services_) s->OnSceneUnloading();
-  std::vector<detail::LifeRef> doomed;
-  for (Transform* t : roots_)
-    if (!t->gameObject().persistent_) doomed.emplace_back(t->gameObject().LifeBlockOf());
-  std::vector<GameObject*> trees;
-  for (auto& ref : doomed)
-    if (auto* go = static_cast<GameObject*>(ref.Get())) trees.push_back(go);
-  // Disable then destroy hooks across every tree before anything is freed.
+void Engine::RunTeardownHooks(const std::vector<GameObject*>& trees) {
   std::vector<detail::LifeRef> comps;
+  std::vector<GameObject*> stack;
   for (GameObject* go : trees) {
-    std::vector<GameObject*> stack{go};
+    stack.assign(1, go);
     while (!stack.empty()) {
       GameObject* g = stack.back();
       stack.pop_back();
@@ -432,16 +489,54 @@ void Engine::UnloadScene() {
   for (auto& ref : comps)
     if (auto* c = static_cast<Component*>(ref.Get()); c && c->enabledState_) {
       c->enabledState_ = false;
+      c->SyncRunnable();
       c->OnDisable();
     }
   for (auto& ref : comps)
     if (auto* c = static_cast<Component*>(ref.Get()); c && !c->destroyed_) {
       c->destroyed_ = true;
+      c->SyncRunnable();
       if (c->awake_) c->OnDestroy();
     }
+}
+
+void Engine::UnlinkRoots(const std::vector<GameObject*>& trees) {
+  // One pass instead of a scan per root: unloading is linear in the number of roots.
+  std::unordered_set<const Transform*> doomed;
+  doomed.reserve(trees.size());
+  for (GameObject* go : trees) doomed.insert(&go->transform_);
+  auto gone = [&](Transform* t) { return !t->Parent() && doomed.count(t) != 0; };
+  size_t before = roots_.size() + templateRoots_.size();
+  std::erase_if(roots_, gone);
+  std::erase_if(templateRoots_, gone);
+  if (before != roots_.size() + templateRoots_.size()) OnStructureChanged();
+}
+
+void Engine::UnloadScene() {
+  for (auto& s : services_) s->OnSceneUnloading();
+  std::vector<detail::LifeRef> doomed;
+  for (Transform* t : roots_)
+    if (!t->gameObject().persistent_) doomed.emplace_back(t->gameObject().LifeBlockOf());
+  std::vector<GameObject*> trees;
   for (auto& ref : doomed)
-    if (auto* go = static_cast<GameObject*>(ref.Get())) DestroyTree(*go);
+    if (auto* go = static_cast<GameObject*>(ref.Get())) trees.push_back(go);
+  RunTeardownHooks(trees);
+  FreeTrees(doomed);
   std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.target.Alive(); });
+}
+
+void Engine::FreeTrees(const std::vector<detail::LifeRef>& doomed) {
+  // Trees still at the top level leave the root list together; a tree moved under another object during
+  // the hooks is detached on its own.
+  std::vector<GameObject*> top;
+  for (auto& ref : doomed)
+    if (auto* go = static_cast<GameObject*>(ref.Get()); go && !go->destroyed_ && !go->transform_.Parent())
+      top.push_back(go);
+  UnlinkRoots(top);
+  std::unordered_set<const GameObject*> unlinked(top.begin(), top.end());
+  for (auto& ref : doomed)
+    if (auto* go = static_cast<GameObject*>(ref.Get()))
+      DestroyTree(*go, !go->transform_.Parent() && unlinked.count(go) != 0);
 }
 
 void Engine::NotifySceneLoaded(int buildIndex) {
@@ -449,7 +544,7 @@ void Engine::NotifySceneLoaded(int buildIndex) {
 }
 
 void Engine::NotifyApplicationPause(bool paused) {
-  if (orderDirty_) RebuildOrder();
+  if (orderDirty_ && iterationDepth_ == 0) RebuildOrder();
   auto copy = order_;
   for (Component* c : copy)
     if (!c->destroyed_ && c->enabledState_) c->OnApplicationPause(paused);
@@ -546,20 +641,58 @@ GameObject* Engine::CloneInactive(const GameObject& source, Transform* parent) {
 }
 
 void Engine::MakeLive(GameObject& root) {
-  if (!root.template_) return;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* go = stack.back();
-    stack.pop_back();
-    go->template_ = false;
-    for (Transform* c : go->transform_.Children()) stack.push_back(&c->gameObject());
+  GameObject* one = &root;
+  MakeLive(std::span<GameObject* const>(&one, 1));
+}
+
+void Engine::MakeLive(std::span<GameObject* const> roots) {
+  std::vector<GameObject*> live;
+  live.reserve(roots.size());
+  bool topLevel = false;
+  std::vector<GameObject*> stack;
+  for (GameObject* root : roots) {
+    if (!root || !root->template_) continue;
+    stack.assign(1, root);
+    while (!stack.empty()) {
+      GameObject* go = stack.back();
+      stack.pop_back();
+      go->template_ = false;
+      for (Transform* c : go->transform_.Children()) stack.push_back(&c->gameObject());
+    }
+    if (!root->transform_.Parent()) {
+      roots_.push_back(&root->transform_);
+      topLevel = true;
+    }
+    live.push_back(root);
   }
-  if (!root.transform_.Parent()) {
-    std::erase(templateRoots_, &root.transform_);
-    AddRoot(&root.transform_);
+  if (live.empty()) return;
+  if (topLevel) std::erase_if(templateRoots_, [](Transform* t) { return !t->gameObject().template_; });
+  OnStructureChanged();
+  // Every tree is in the scene with its flags set before the first hook runs.
+  std::vector<detail::LifeRef> changed;
+  for (GameObject* root : live) CollectActivation(*root, changed);
+  RunActivationHooks(changed, true);
+}
+
+void Engine::MoveChildren(Transform& from, Transform* to) {
+  if (to && to->IsChildOf(from)) return;
+  std::vector<Transform*> moved = std::move(from.children_);
+  from.children_.clear();
+  for (Transform* t : moved) {
+    t->parent_ = nullptr;
+    if (to) {
+      t->AttachTo(to, -1);
+    } else if (t->gameObject_->IsTemplate()) {
+      templateRoots_.push_back(t);
+    } else {
+      roots_.push_back(t);
+    }
+    t->dirty_ = false;
+    t->MarkDirty();
   }
   OnStructureChanged();
-  root.RefreshActiveInHierarchy();
+  for (Transform* t : moved)
+    if (!t->gameObject_->IsTemplate()) t->gameObject_->RefreshActiveInHierarchy();
 }
 
 GameObject* Engine::Instantiate(const GameObject& source, Transform* parent, bool worldPositionStays) {

@@ -2,6 +2,7 @@
 // The frame loop and owner of every game object. One engine is current at a time (the game's, or a test's).
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -81,8 +82,12 @@ class Engine {
   // Copies without making the copy live (it stays a template until MakeLive): the content reader applies
   // overrides first.
   GameObject* CloneInactive(const GameObject& source, Transform* parent);
-  // Makes a staged (template-flagged) tree live: clears the flag and activates it if it is active.
+  // Makes staged (template-flagged) trees live: clears the flag and activates the active ones. Every tree
+  // joins the scene before the first hook runs, so searches from those hooks find all of them.
   void MakeLive(GameObject& root);
+  void MakeLive(std::span<GameObject* const> roots);
+  // Moves every child of `from` under `to` (the top level when null) in order, keeping local poses.
+  void MoveChildren(Transform& from, Transform* to);
 
   // Scenes: the load runs at the end of the frame that asked for it.
   void RequestSceneLoad(std::function<void()> load) { pendingSceneLoad_ = std::move(load); }
@@ -130,12 +135,22 @@ class Engine {
 
   void ApplyPendingTime(float deltaSeconds);
   void RunStarts();
-  void RunPhase(void (Component::*hook)());
+  // The hook is a template argument so that each call is a plain virtual call.
+  template <void (Component::*Hook)()>
+  void RunPhase(const std::vector<Component*>& list, uint32_t bit);
   void RunServices(FramePhase phase);
   void FlushGraveyards();
   void RebuildOrder();
   void ProcessDestroys(bool all);
-  void DestroyTree(GameObject& root);
+  // `unlinked`: the caller already took the root out of the root list.
+  void DestroyTree(GameObject& root, bool unlinked = false);
+  // Disable hooks, then destruction hooks, over every tree, before anything is freed.
+  void RunTeardownHooks(const std::vector<GameObject*>& trees);
+  // Removes the given top-level objects from the root list in one pass.
+  void UnlinkRoots(const std::vector<GameObject*>& trees);
+  void FreeTrees(const std::vector<detail::LifeRef>& doomed);
+  void CollectActivation(GameObject& root, std::vector<detail::LifeRef>& changed);
+  void RunActivationHooks(const std::vector<detail::LifeRef>& changed, bool becameActive);
   void DestroyComponent(Component& c);
   void FreeObject(GameObject* go);
   GameObject* NewObject(std::string name, Transform* parent, bool asTemplate);
@@ -154,7 +169,8 @@ class Engine {
   std::vector<Transform*> roots_;
   std::vector<Transform*> templateRoots_;
   std::vector<Component*> order_;
-  std::vector<Component*> phaseBuffer_;
+  // Per frame hook, only the components whose type overrides it; rebuilt with order_.
+  std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
   bool orderDirty_ = true;
   uint64_t structureVersion_ = 1;
   std::vector<detail::LifeRef> pendingStart_;

@@ -26,11 +26,7 @@ bool ReadPersistentCalls(const nlohmann::json& j, std::vector<PersistentCall>& o
 void RemapPersistentCalls(std::vector<PersistentCall>& calls, const RemapContext& ctx);
 template <class A>
 CallArgument ToArgument(const A& a) {
-  if constexpr (std::is_same_v<A, std::string>) {
-    return CallArgument(a);
-  } else {
-    return CallArgument(a);
-  }
+  return CallArgument(a);
 }
 }  // namespace detail
 

@@ -39,12 +39,14 @@ struct RemapContext {
 template <class T, class Enable = void>
 struct FieldCodec;
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a type
 #define TETHER_DECLARE_CODEC(Type)                                          \
   template <>                                                               \
   struct FieldCodec<Type> {                                                 \
     static bool Read(const nlohmann::json& j, Type& out, ReadContext& ctx); \
     static void Remap(Type&, const RemapContext&) {}                        \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 TETHER_DECLARE_CODEC(bool)
 TETHER_DECLARE_CODEC(int)
 TETHER_DECLARE_CODEC(unsigned)

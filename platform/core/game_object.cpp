@@ -64,6 +64,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     c->Awake();
     if (c->enabled_ && activeInHierarchy_ && !c->destroyed_ && !c->enabledState_) {
       c->enabledState_ = true;
+      c->SyncRunnable();
       c->OnEnable();
       engine.OnComponentLive(*c);
     }

@@ -13,6 +13,8 @@ namespace platform {
 
 class Component;
 class Engine;
+template <class T>
+constexpr uint32_t OverriddenHooks();
 
 class GameObject final : public Object {
  public:
@@ -42,6 +44,7 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>();
     T* raw = c.get();
+    raw->SetHooks(OverriddenHooks<T>());
     AddComponent(std::move(c));
     return raw;
   }

@@ -9,9 +9,11 @@ namespace {
 struct LogState {
   std::vector<LogLine> lines;
   std::vector<std::pair<int, Log::Sink>> sinks;
+  std::vector<std::pair<int, Log::DebugSink>> debugSinks;
   int nextSink = 1;
   bool echo = false;
   bool writing = false;
+  bool writingDebug = false;
 };
 LogState& State() {
   static LogState s;
@@ -46,6 +48,16 @@ void Log::Write(LogLevel level, std::string_view text) {
   s.writing = false;
 }
 
+void Log::Debug(std::string_view text) {
+  auto& s = State();
+  if (s.echo) std::fprintf(stderr, "[debug] %.*s\n", static_cast<int>(text.size()), text.data());
+  if (s.writingDebug) return;
+  s.writingDebug = true;
+  auto sinks = s.debugSinks;
+  for (auto& [id, sink] : sinks) sink(text);
+  s.writingDebug = false;
+}
+
 const std::vector<LogLine>& Log::Lines() {
   return State().lines;
 }
@@ -75,6 +87,16 @@ int Log::AddSink(Sink sink) {
 void Log::RemoveSink(int id) {
   auto& v = State().sinks;
   std::erase_if(v, [id](auto& p) { return p.first == id; });
+}
+
+int Log::AddDebugSink(DebugSink sink) {
+  auto& s = State();
+  s.debugSinks.emplace_back(s.nextSink, std::move(sink));
+  return s.nextSink++;
+}
+
+void Log::RemoveDebugSink(int id) {
+  std::erase_if(State().debugSinks, [id](auto& p) { return p.first == id; });
 }
 
 void Log::SetEcho(bool echo) {

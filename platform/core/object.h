@@ -61,13 +61,16 @@ class Object {
  protected:
   // Makes every handle to this object read as none, before the memory goes.
   void KillHandles();
-  bool dying_ = false;
 
  private:
   friend class Engine;
   std::string name_;
   uint64_t id_;
   detail::LifeRef life_;
+
+ protected:
+  // Last, so that a derived class's small flags share the cache line of the vtable pointer (see Component).
+  bool dying_ = false;
 };
 
 // Weak handle: reads as none once the target is destroyed. T may be a class or an interface that the

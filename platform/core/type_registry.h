@@ -22,6 +22,9 @@
 
 namespace platform {
 
+template <class T>
+constexpr uint32_t OverriddenHooks();
+
 // The runtime argument of a designer-wired call.
 using CallArgument = std::variant<std::monostate, std::string, bool, int, float>;
 enum class ArgKind { None, String, Bool, Int, Float };
@@ -66,7 +69,11 @@ class TypeRegistry {
     info->name = std::move(name);
     info->type = std::type_index(typeid(T));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-      info->create = [] { return std::unique_ptr<Object>(new T()); };
+      info->create = [] {
+        auto made = std::make_unique<T>();
+        if constexpr (requires { made->SetHooks(0u); }) made->SetHooks(OverriddenHooks<T>());
+        return std::unique_ptr<Object>(std::move(made));
+      };
     }
     TypeInfo& ref = Insert(std::move(info));
     if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {

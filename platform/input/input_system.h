@@ -62,8 +62,9 @@ class InputSystem final : public EngineService {
   bool Key(KeyCode key) const { return ValidKey(key) && keyHeld_[Index(key)]; }
   bool KeyDown(KeyCode key) const { return ValidKey(key) && keyPressed_[Index(key)]; }
   bool KeyUp(KeyCode key) const { return ValidKey(key) && keyReleased_[Index(key)]; }
-  // Stays set once a quit event arrived, until cleared.
+  // Stays set once a quit event arrived or game code asked to quit (Application::Quit), until cleared.
   bool QuitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
   void ClearQuitRequest() { quitRequested_ = false; }
   // Game code asks for a locked cursor; the desktop layer applies it.
   bool CursorLocked() const { return cursorLocked_; }

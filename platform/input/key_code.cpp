@@ -20,6 +20,7 @@ const std::vector<std::string>& KeyCodeNames() {
       name.append(std::to_string(i));
       n.push_back(std::move(name));
     }
+    for (const char* s : {"Period", "Comma", "Keypad0"}) n.emplace_back(s);
     return n;
   }();
   return names;

@@ -17,6 +17,7 @@ enum class KeyCode {
   Space, Return, Escape, Tab, Backspace, Delete,
   LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Period, Comma, Keypad0,
   Count
 };
 // clang-format on

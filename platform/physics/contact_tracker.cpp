@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/component.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_world_impl.h"
@@ -25,6 +26,24 @@ Vector3 VelocityOf(const PhysicsWorldImpl& world, const ColliderRec& rec) {
 ColliderRec* ContactTracker::Valid(uint32_t slot, uint32_t generation) const {
   ColliderRec* r = world_.ColliderAt(slot);
   return r && r->live && r->generation == generation ? r : nullptr;
+}
+
+uint32_t ContactTracker::ListenHooks(ColliderRec& rec, uint64_t structureVersion) const {
+  if (rec.listenVersion == structureVersion && rec.listenBody == rec.body) return rec.listenHooks;
+  constexpr uint32_t kContactHooks = kHookTrigger | kHookCollision;
+  uint32_t hooks = 0;
+  auto add = [&](const GameObject& go) {
+    for (const auto& c : go.Components()) {
+      if ((c.get() == rec.collider && rec.quietHooks) || (rec.body && c.get() == rec.body->rb)) continue;
+      hooks |= c->Hooks() & kContactHooks;
+    }
+  };
+  add(*rec.gameObject);
+  if (rec.body && rec.body->gameObject != rec.gameObject) add(*rec.body->gameObject);
+  rec.listenHooks = hooks;
+  rec.listenVersion = structureVersion;
+  rec.listenBody = rec.body;
+  return hooks;
 }
 
 bool ContactTracker::PairValid(const Pair& p) const {
@@ -57,6 +76,17 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
   current_.clear();
   int manifolds = dispatcher.getNumManifolds();
   btPersistentManifold** all = const_cast<btDispatcher&>(dispatcher).getInternalManifoldPointer();
+  Engine* engine = Engine::TryGet();
+  const uint64_t version = engine ? engine->StructureVersion() : 0;
+  if (anyVersion_ != version || anyAttachments_ != world_.AttachmentRevision()) {
+    anyListener_ = false;
+    for (uint32_t slot = 0; slot < world_.ColliderSlots() && !anyListener_; ++slot)
+      if (ColliderRec* r = world_.ColliderAt(slot); r && r->live && ListenHooks(*r, version))
+        anyListener_ = true;
+    anyVersion_ = version;
+    anyAttachments_ = world_.AttachmentRevision();
+  }
+  if (!anyListener_) return;  // nobody hears any pair: nothing to gather
   constexpr int kAhead = 8;
   for (int m = 0; m < manifolds; ++m) {
     // Most manifolds hold no points, and reading each one's count is a cache miss: ask for them early.
@@ -88,6 +118,9 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
           lastB = b;
           entry = -1;
           if (!a || !b || a == b || (perPoint && !world_.CollidersInteract(*a, *b))) continue;
+          // A pair that no component would hear needs no record.
+          const uint32_t wanted = a->trigger || b->trigger ? kHookTrigger : kHookCollision;
+          if (!((ListenHooks(*a, version) | ListenHooks(*b, version)) & wanted)) continue;
           AddEntry(*a, *b);
           entry = static_cast<int>(entries_.size()) - 1;
         }
@@ -228,6 +261,7 @@ void ContactTracker::SendTo(GameObject& target, const Pair& pair, Phase phase, b
 
   ColliderRec* self = lowSide ? Valid(pair.slotLo, pair.genLo) : Valid(pair.slotHi, pair.genHi);
   ColliderRec* other = lowSide ? Valid(pair.slotHi, pair.genHi) : Valid(pair.slotLo, pair.genLo);
+  const uint32_t hook = pair.trigger ? kHookTrigger : kHookCollision;
   bool called = false;
   for (size_t i = 0; i < count; ++i) {
     if (called) {
@@ -250,7 +284,7 @@ void ContactTracker::SendTo(GameObject& target, const Pair& pair, Phase phase, b
           continue;
       }
     }
-    if (!component->IsActiveAndEnabled()) continue;
+    if (!component->HasHook(hook) || !component->IsActiveAndEnabled()) continue;
     called = true;
     if (pair.trigger) {
       Collider& o = *other->collider;

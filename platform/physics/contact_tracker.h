@@ -51,6 +51,7 @@ class ContactTracker {
   };
 
   ColliderRec* Valid(uint32_t slot, uint32_t generation) const;
+  uint32_t ListenHooks(ColliderRec& rec, uint64_t structureVersion) const;
   void AddEntry(ColliderRec& a, ColliderRec& b);
   bool PairValid(const Pair& p) const;
   void Send(const Pair& pair, Phase phase, const Pair* contactData);
@@ -66,6 +67,9 @@ class ContactTracker {
   std::vector<ContactPoint> points_;  // as the pair's lower-id collider sees them
   std::vector<Pair> current_, previous_;
   Collision collision_;
+  // Whether any collider has a listener, for one structure version and attachment revision.
+  bool anyListener_ = true;
+  uint64_t anyVersion_ = ~uint64_t(0), anyAttachments_ = ~uint64_t(0);
 };
 
 }  // namespace platform::detail

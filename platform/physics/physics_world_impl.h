@@ -98,6 +98,9 @@ class PhysicsWorldImpl {
 
   btDiscreteDynamicsWorld& World() { return *world_; }
   uint64_t StepCount() const { return steps_; }
+  size_t ColliderSlots() const { return colliders_.size(); }
+  // Changes whenever colliders are attached to bodies anew.
+  uint64_t AttachmentRevision() const { return attachmentRevision_; }
   Vector3 ControllerVelocity(const ColliderRec& rec) const;
   static btTransform ShapeWorldPose(const ColliderRec& rec);
   btTransform BodyPoseFromTransform(const BodyRec& b) const;
@@ -149,6 +152,7 @@ class PhysicsWorldImpl {
   std::vector<uint32_t> freeColliders_, freeBodies_, freeJoints_;
   std::unordered_map<const GameObject*, BodyRec*> bodyByObject_;  // lookups only, never iterated
   bool attachmentsDirty_ = false;
+  uint64_t attachmentRevision_ = 0;
   std::vector<ColliderRec*> scratch_;
 
   Vector3 gravity_ = Vector3(0, -9.81f, 0);

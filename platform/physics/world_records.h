@@ -67,6 +67,11 @@ struct ColliderRec {
   bool live = false;
   bool controller = false;
   bool quietHooks = false;  // one of our own collider types, whose callback hooks do nothing
+  // Trigger and contact hooks of the components that would hear this collider's pairs, cached for one
+  // structure version and body.
+  uint32_t listenHooks = 0;
+  uint64_t listenVersion = ~uint64_t(0);
+  const BodyRec* listenBody = nullptr;
 
   // What the Bullet side was built from, to notice changes written by code.
   ColliderShape desc;

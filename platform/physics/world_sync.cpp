@@ -124,6 +124,7 @@ void PhysicsWorldImpl::ResolveAttachments() {
   for (auto& c : colliders_)
     if (c->live && !c->controller && FindBodyFor(*c) != c->body) c->dirty = true;
   attachmentsDirty_ = false;
+  ++attachmentRevision_;
 }
 
 void PhysicsWorldImpl::RemoveOwnObject(ColliderRec& rec) {

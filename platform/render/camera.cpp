@@ -14,6 +14,7 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("sky", &Camera::sky)
       .Field("orthographic", &Camera::orthographic)
       .Field("orthographicSize", &Camera::orthographicSize);
 }

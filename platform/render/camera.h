@@ -19,6 +19,9 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+  // The desktop renderer draws a sky behind the world (the background colour overhead, paler at the
+  // horizon) and fades far surfaces into the horizon's colour; off, the frame is cleared to the background.
+  bool sky = false;
   bool orthographic = false;
   float orthographicSize = 5;  // half the view height in world units
 

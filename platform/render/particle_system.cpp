@@ -43,6 +43,9 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
       .Field("shapeRadius", &ParticleSystem::shapeRadius)
       .Field("emission", &ParticleSystem::emission)
       .Field("seed", &ParticleSystem::seed)
+      .Field("additive", &ParticleSystem::additive)
+      .Field("ring", &ParticleSystem::ring)
+      .Field("endSizeScale", &ParticleSystem::endSizeScale)
       .Operation("Play", ArgKind::None, [](ParticleSystem& p, const CallArgument&) { p.Play(); })
       .Operation("Stop", ArgKind::None, [](ParticleSystem& p, const CallArgument&) { p.Stop(); });
 }

@@ -56,6 +56,12 @@ class ParticleSystem : public Component {
   float shapeRadius = 0;  // particles start this far from the centre at most
   ParticleEmission emission;
   unsigned seed = 0;
+  // How the desktop renderer draws them (no effect on the simulation): added light instead of blended
+  // colour (flashes, fire), a thin ring instead of a soft disc (shock waves), and the size a particle
+  // reaches at the end of its life as a factor of its start size (smoke grows, sparks shrink).
+  bool additive = false;
+  bool ring = false;
+  float endSizeScale = 1;
 
   static void Reflect(TypeBuilder<ParticleSystem>& t);
   void OnEnable() override;

@@ -5,6 +5,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/decal_renderer.h"
 #include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -25,6 +26,7 @@ void RegisterRenderTypes() {
   r.Add<MeshRenderer>("MeshRenderer");
   r.Add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   r.Add<TrailRenderer>("TrailRenderer");
+  r.Add<LineRenderer>("LineRenderer");
   r.Add<ParticleSystem>("ParticleSystem");
   r.Add<PostProcessVolume>("PostProcessVolume");
   r.Add<Light>("Light");

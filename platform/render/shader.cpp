@@ -30,6 +30,10 @@ const std::vector<ShaderProperty>& Shader::Properties() {
       {"_Scale", T::Float, {1, 0, 0, 0}},
       {"_Dissolve", T::Float, {0, 0, 0, 0}},
       {"_ClawBendScale", T::Float, {0, 0, 0, 0}},
+      {"_Pattern", T::Float, {0, 0, 0, 0}},
+      {"_FillRadial", T::Float, {0, 0, 0, 0}},
+      {"_Smoothness", T::Float, {0, 0, 0, 0}},
+      {"_Radial", T::Float, {0, 0, 0, 0}},
       {"_GlobalTime", T::Float, {0, 0, 0, 0}, true},
       {"_ClawBend", T::Float, {0, 0, 0, 0}, true},
   };

@@ -15,6 +15,12 @@
 //   _Scale         float (1): the mesh shrinks towards its origin (debris going away)
 //   _Dissolve      float (0): that share of the surface is cut away in a fixed noise pattern
 //   _ClawBendScale float (0): mesh-space z is moved by global _ClawBend * this * max(y, 0) (claws bend)
+//   _FillRadial    float (0): above 0, _Progress fills from the uv centre outwards (a disc) inside a rim
+//   _Pattern       float (0): strength of a world-space tile pattern on upward faces (a ground that reads as
+//                  ground and shows movement)
+//   _Smoothness    float (0): a sun highlight, tighter and brighter as it nears 1 (coins glint, metal shines)
+//   _Radial        float (0): above 0, alpha falls from 1 at this distance from the uv centre (0.5, 0.5) to 0
+//                  at the square's inscribed circle, with a ragged edge (a soft round mark from a square)
 // and the global floats _GlobalTime and _ClawBend, set with Shader::SetGlobalFloat (kept per engine).
 #include <string_view>
 #include <vector>

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -40,8 +43,7 @@ class Builder {
       ctx_.Error("expected {\"objects\": [...]}");
     }
     Engine& engine = Engine::Get();
-    // Staged under a hidden template root so nothing runs a hook before the whole file is read.
-    stage_ = engine.CreateTemplateObject("<staging>");
+    Stage();
     for (const json* o : objects) ReadObject(*o, &stage_->transform(), "", 1);
     if (!ctx_.HasErrors()) ResolveReferences();
     if (ctx_.HasErrors()) {
@@ -50,21 +52,23 @@ class Builder {
       for (auto& e : result.errors) Log::Error(e);
       return result;
     }
-    // Move the roots to their destination, then make them live in order.
-    std::vector<Transform*> roots = stage_->transform().Children();
-    for (Transform* t : roots) {
-      t->SetParent(parent, false);
-      result.roots.push_back(&t->gameObject());
-    }
+    // Move the roots to their destination, then make them live together: each creation hook finds every
+    // object of the file.
+    result.roots.reserve(stage_->transform().ChildCount());
+    for (Transform* t : stage_->transform().Children()) result.roots.push_back(&t->gameObject());
+    engine.MoveChildren(stage_->transform(), parent);
     engine.DestroyImmediate(stage_);
-    if (!asTemplate_ && !(parent && parent->gameObject().IsTemplate())) {
-      for (GameObject* go : result.roots) engine.MakeLive(*go);
-    }
+    if (!asTemplate_ && !(parent && parent->gameObject().IsTemplate())) engine.MakeLive(result.roots);
     result.ok = true;
     return result;
   }
 
  private:
+  // Everything is staged under a hidden template root so nothing runs a hook before the whole file is read.
+  void Stage() {
+    if (!stage_) stage_ = Engine::Get().CreateTemplateObject("<staging>");
+  }
+
   static bool IsReserved(const std::string& key) {
     return key == "type" || key == "enabled" || key == "path";
   }
@@ -379,9 +383,29 @@ class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<json> {
     message = what;
     return false;
   }
+  // The DOM keeps the last of two equal keys; a level that says a thing twice most likely meant both.
+  bool start_object(std::size_t elements) {
+    keys.emplace_back();
+    return json_sax_dom_parser::start_object(elements);
+  }
+  bool end_object() {
+    if (!keys.empty()) keys.pop_back();
+    return json_sax_dom_parser::end_object();
+  }
+  bool key(std::string& k) {
+    if (!keys.empty() && !keys.back().insert(k).second) {
+      failed = true;
+      positioned = false;
+      message = "\"" + k + "\" is given twice";
+      return false;
+    }
+    return json_sax_dom_parser::key(k);
+  }
   bool failed = false;
+  bool positioned = true;
   std::size_t offset = 0;
   std::string message;
+  std::vector<std::unordered_set<std::string>> keys;
 };
 }  // namespace
 
@@ -404,9 +428,11 @@ bool ContentReader::ParseJson(std::string_view text, std::string_view fileName, 
       ++line;
       lineStart = i + 1;
     }
-  error = std::string(fileName) + ": line " + std::to_string(line) + ", column " +
-          std::to_string(at - lineStart + 1) + ": malformed JSON" +
-          (parser.message.empty() ? std::string() : ": " + parser.message);
+  error =
+      std::string(fileName) +
+      (parser.positioned ? ": line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1)
+                         : std::string()) +
+      ": malformed JSON" + (parser.message.empty() ? std::string() : ": " + parser.message);
   return false;
 }
 
@@ -420,7 +446,8 @@ ContentLoadResult ContentReader::ReadText(std::string_view text, std::string_vie
     Log::Error(error);
     return r;
   }
-  return ReadJson(doc, fileName, parent, asTemplate);
+  Builder b(fileName, asTemplate);
+  return b.Run(doc, parent);
 }
 
 ContentLoadResult ContentReader::ReadFile(std::string_view contentPath, Transform* parent, bool asTemplate) {

@@ -46,8 +46,6 @@ float PunchShape(float t, int vibrato, float elasticity) {
   return a + (b - a) * (1.0f - std::cos(u * kPi)) * 0.5f;
 }
 
-Tween::~Tween() = default;
-
 // ------------------------------------------------------------------------------------------ settings
 
 bool Tween::CheckNotStarted(const char* setting) const {

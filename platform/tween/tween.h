@@ -10,6 +10,7 @@
 // anything and without touching the value again.
 //
 // A raw Tween* is only good until the tween ends (its memory is reused); keep a TweenHandle across frames.
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,7 +85,7 @@ class alignas(64) Tween {
   Tween(const Tween&) = delete;
   Tween& operator=(const Tween&) = delete;
   // Not virtual: tweens and sequences are only ever deleted as what they are, by their pools.
-  ~Tween();
+  ~Tween() = default;
 
   // ---- settings (chainable). Those that shape the timeline are ignored with a warning once it started.
   Tween* SetEase(Ease ease);
@@ -164,12 +165,18 @@ class alignas(64) Tween {
   // Standalone: one update of `dt` seconds.
   void Update(double dt) {
     // Fast path: a running float tween inside its cycle, no target, no curve.
-    if (mode_ == Mode::DirectFloat && started_ && playing_ && !killed_ && !hasTarget_ && !useCurve_) {
+    // One combined test (the flags share a byte) instead of a branch per flag.
+    if ((mode_ == Mode::DirectFloat) & started_ & playing_ & !killed_ & !hasTarget_ & !useCurve_) {
       const double p = position_ + dt;
       if (p < static_cast<double>(duration_) - kTimeEpsilon) {
         position_ = p;
         float t = static_cast<float>(p * invDuration_);
-        if (loopType_ == LoopType::Yoyo && (completedLoops_ & 1)) t = 1.0f - t;
+        // Chosen by a bit mask, not a branch: which way a yoyo runs differs from tween to tween and a
+        // branch on it is mispredicted half the time.
+        const uint32_t back = 0u - (static_cast<uint32_t>(loopType_ == LoopType::Yoyo) &
+                                    static_cast<uint32_t>(completedLoops_) & 1u);
+        t = std::bit_cast<float>((std::bit_cast<uint32_t>(t) & ~back) |
+                                 (std::bit_cast<uint32_t>(1.0f - t) & back));
         float e = EvaluateEase(ease_, t, d_->easeParams_);
         if (loopType_ == LoopType::Incremental) e += static_cast<float>(completedLoops_);
         *static_cast<float*>(ptr_) = start0_ + change0_ * e;

@@ -1,5 +1,6 @@
 #pragma once
 // A headless engine with a fixed frame delta, for tests that need only the core.
+#include <cmath>
 #include <functional>
 
 #include "platform/core/engine.h"
@@ -18,7 +19,7 @@ class EngineFixture {
   }
   // Runs frames until `seconds` of real time passed, calling `beforeEachFrame` first each time.
   void RunFor(float seconds, const std::function<void()>& beforeEachFrame = {}) {
-    int frames = static_cast<int>(seconds / frameDelta_ + 0.5f);
+    const int frames = static_cast<int>(std::lround(seconds / frameDelta_));
     for (int i = 0; i < frames; ++i) {
       if (beforeEachFrame) beforeEachFrame();
       engine_.Tick(frameDelta_);

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/trace.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 #include "toolkit/timing/j_tween.h"
@@ -21,6 +22,15 @@ void WindowController::Reflect(platform::TypeBuilder<WindowController>& t) {
 
 void WindowController::Awake() {
   FindParts();
+  // A replay reads which button of which window was pressed; buttons added later are not traced.
+  for (platform::Button* button : gameObject().GetComponentsInChildren<platform::Button>(true)) {
+    button->onClick.AddListener(
+        [self = platform::Ref<WindowController>(this), buttonRef = platform::Ref<platform::Button>(button)] {
+          if (!self || !buttonRef) return;
+          platform::Trace::Emit("ButtonClicked",
+                                {{"window", self->WindowName()}, {"button", buttonRef->gameObject().Name()}});
+        });
+  }
 }
 
 void WindowController::FindParts() {

@@ -25,7 +25,10 @@ void main() {
   float r = texture(uScene, vUv - offset).r;
   float g = texture(uScene, vUv).g;
   float b = texture(uScene, vUv + offset).b;
-  fragColor = vec4(r, g, b, 1.0);
+  // Slow motion also closes in from the edges, so that it reads even on a still picture.
+  float edge = smoothstep(0.3, 0.75, length((vUv - 0.5) * vec2(1.0, 1.2)));
+  vec3 c = vec3(r, g, b) * (1.0 - uFringe * 0.55 * edge);
+  fragColor = vec4(mix(c, c * vec3(0.8, 0.88, 1.15), uFringe * 0.4 * edge), 1.0);
 }
 )";
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/decal_renderer.h"
 #include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shader.h"
@@ -40,8 +41,10 @@ out vec3 vNormal;
 out vec4 vLightPos;
 out vec2 vUv;
 out vec3 vMeshPos;
+out vec3 vWorld;
 void main() {
   vec4 world = uModel * vec4(MeshEffects(aPos), 1.0);
+  vWorld = world.xyz;
   vNormal = uNormalMat * aNormal;
   vLightPos = uLightViewProj * world;
   vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -55,6 +58,7 @@ in vec3 vNormal;
 in vec4 vLightPos;
 in vec2 vUv;
 in vec3 vMeshPos;
+in vec3 vWorld;
 uniform vec4 _BaseColor;
 uniform vec4 _EmissionColor;
 uniform vec4 _GlowColor;
@@ -65,6 +69,13 @@ uniform float _Progress;
 uniform float _CapTime;
 uniform float _Dissolve;
 uniform float _GlobalTime;
+uniform float _Pattern;
+uniform float _FillRadial;
+uniform float _Smoothness;
+uniform float _Radial;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 uniform int uUnlit;
 uniform int uTransparent;
 uniform int uDoubleSided;
@@ -97,25 +108,82 @@ void main() {
   if (_Dissolve > 0.0 && Hash(floor(vMeshPos * 10.0) + 0.5) < _Dissolve) discard;
   float alpha = uTransparent != 0 ? _BaseColor.a * _Opacity : 1.0;
   if (_FadeEnd > _FadeStart) alpha *= 1.0 - smoothstep(_FadeStart, _FadeEnd, vUv.y);
+  if (_Radial > 0.0) {
+    vec2 d = vUv * 2.0 - 1.0;
+    float ragged = 0.08 * sin(atan(d.y, d.x) * 7.0) + 0.05 * sin(atan(d.y, d.x) * 13.0 + 1.7);
+    alpha *= 1.0 - smoothstep(_Radial, 1.0, length(d) * (1.0 + ragged));
+  }
   vec3 base = _BaseColor.rgb;
-  if (vUv.y < _Progress) {
+  float fillAt = vUv.y;
+  if (_FillRadial > 0.0) {
+    // A disc fills from its centre out, inside a brighter rim that shows its edge from the start.
+    fillAt = length(vUv * 2.0 - 1.0);
+    float rim = smoothstep(0.86, 0.93, fillAt);
+    base = mix(base, vec3(1.0), rim * 0.5);
+    alpha = min(1.0, alpha * (1.0 + rim * 1.2));
+  }
+  if (fillAt < _Progress) {
     base = mix(base, vec3(1.0), 0.4);
     alpha = min(1.0, alpha * 1.6);
   }
   float glow = (1.0 - smoothstep(0.84, 1.0, _CapTime)) * (0.7 + 0.3 * sin(_GlobalTime * 12.566));
   vec3 emission = _EmissionColor.rgb + _GlowColor.rgb * glow * 0.8;
+  float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPos));
   if (uUnlit != 0) {
-    fragColor = vec4(base + emission, alpha);
+    fragColor = vec4(mix(base + emission, uFogColor, fog), alpha);
     return;
   }
   vec3 n = normalize(vNormal);
   if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
+  if (_Pattern > 0.0 && n.y > 0.5) {
+    // Large soft tiles with thin grout and a faint per-tile tint: reads as ground, shows movement.
+    vec2 w = vWorld.xz * 0.5;
+    vec2 g = abs(fract(w) - 0.5);
+    float grout = smoothstep(0.455, 0.495, max(g.x, g.y));
+    float tile = Hash(vec3(floor(w), 3.0));
+    float wave = sin(vWorld.x * 1.7 + sin(vWorld.z * 0.9)) * sin(vWorld.z * 1.3 + sin(vWorld.x * 0.7));
+    base *= 1.0 + _Pattern * (0.08 * (tile - 0.5) + 0.03 * wave - 0.2 * grout);
+  }
   float ndl = max(dot(n, -uLightDir), 0.0);
   float vis = uShadows != 0 ? Visibility(ndl) : 1.0;
   float shade = 1.0 - uShadowStrength * (1.0 - vis);
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
   vec3 lit = base * (ambient * mix(0.75, 1.0, shade) + uLightColor * ndl * shade) + emission;
-  fragColor = vec4(lit, alpha);
+  if (_Smoothness > 0.0) {
+    // A sun highlight that tightens with smoothness: coins glint as they turn, metal shines.
+    vec3 h = normalize(normalize(uCameraPos - vWorld) - uLightDir);
+    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 160.0, _Smoothness)) * _Smoothness * 1.6;
+    lit += uLightColor * spec * shade * step(0.0, ndl);
+  }
+  fragColor = vec4(mix(lit, uFogColor, fog), alpha);
+}
+)";
+
+// The sky: a gradient from the horizon up to the camera's background colour, behind everything.
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  float up = smoothstep(-0.02, 0.55, dir.y);
+  vec3 c = mix(uHorizon, uZenith, up);
+  c += vec3(1.0, 0.9, 0.7) * 0.18 * pow(max(dot(dir, -uSunDir), 0.0), 12.0);
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -151,7 +219,13 @@ uniform int uRound;
 out vec4 fragColor;
 void main() {
   float a = vColor.a;
-  if (uRound != 0) a *= 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
+  float r = length(vUv * 2.0 - 1.0);
+  if (uRound == 1) a *= 1.0 - smoothstep(0.55, 1.0, r);
+  if (uRound == 2) {
+    float core = max(1.0 - r, 0.0);
+    a *= clamp(core * core * 1.6, 0.0, 1.0);
+  }
+  if (uRound == 3) a *= smoothstep(0.62, 0.82, r) * (1.0 - smoothstep(0.86, 1.0, r));
   if (a <= 0.002) discard;
   fragColor = vec4(vColor.rgb, a);
 }
@@ -192,6 +266,16 @@ Matrix4x4 ModelOf(const Renderer& r) {
   return r.transform().LocalToWorldMatrix();
 }
 
+// How far ahead the camera's view meets the ground (or a middle distance when it looks level or up).
+float FocusDistance(const Camera& camera) {
+  const Vector3 fwd = camera.transform().Forward(), pos = camera.transform().Position();
+  return fwd.y < -0.05f ? mathf::Clamp(-pos.y / fwd.y, 2.0f, 60.0f) : 20.0f;
+}
+
+Vector3 Rgb(Color c) {
+  return Vector3(c.r, c.g, c.b);
+}
+
 bool Finite(const Matrix4x4& m) {
   for (int i = 0; i < 16; ++i)
     if (!std::isfinite(m.Data()[i])) return false;
@@ -204,11 +288,12 @@ GlScenePass::~GlScenePass() {
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (dynVbo_) glDeleteBuffers(1, &dynVbo_);
   if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
 }
 
 bool GlScenePass::Init(int shadowMapSize) {
   if (!lit_.Build("lit", kLitVs, kLitFs) || !depth_.Build("shadow depth", kDepthVs, kDepthFs) ||
-      !sprite_.Build("sprite", kSpriteVs, kSpriteFs))
+      !sprite_.Build("sprite", kSpriteVs, kSpriteFs) || !sky_.Build("sky", kSkyVs, kSkyFs))
     return false;
   shadowSize_ = shadowMapSize;
   glGenTextures(1, &shadowTex_);
@@ -231,6 +316,7 @@ bool GlScenePass::Init(int shadowMapSize) {
   glBindTexture(GL_TEXTURE_2D, 0);
   if (!complete) return false;
 
+  glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &dynVao_);
   glGenBuffers(1, &dynVbo_);
   glBindVertexArray(dynVao_);
@@ -250,8 +336,7 @@ Matrix4x4 GlScenePass::FitShadow(const Camera& camera, Vector3 lightDir) const {
   // Cover the part of the world the camera looks at: around where its view meets the ground.
   const Transform& ct = camera.transform();
   Vector3 fwd = ct.Forward(), pos = ct.Position();
-  float d = 20.0f;
-  if (fwd.y < -0.05f) d = mathf::Clamp(-pos.y / fwd.y, 2.0f, 60.0f);
+  float d = FocusDistance(camera);
   Vector3 center = pos + fwd * d;
   float halfH = camera.orthographic
                     ? camera.orthographicSize
@@ -304,6 +389,17 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
   const Light* light = items.light;
   Vector3 lightDir =
       light ? light->transform().Forward().Normalized() : Vector3(0.3f, -0.8f, 0.5f).Normalized();
+
+  // The background colour is the top of the sky; the horizon is paler, and the fog takes its colour so that
+  // far geometry melts into it instead of ending at a hard edge.
+  const Vector3 zenith = Rgb(bg) * 0.9f;
+  const Vector3 horizon = Vector3::Lerp(Rgb(bg), Vector3(0.93f, 0.95f, 1.0f), 0.55f);
+  const float focus = FocusDistance(*camera);
+  const float farClip = camera->farClipPlane > camera->nearClipPlane ? camera->farClipPlane : 1000.0f;
+  const float fogEnd = camera->sky ? std::min(focus * 3.2f + 10.0f, farClip) : 1e30f;
+  const float fogStart = camera->sky ? std::min(focus * 1.6f + 4.0f, fogEnd * 0.8f) : 1e29f;
+  if (camera->sky) DrawSky(zenith, horizon, lightDir, stats);
+
   shadowsOn_ = light && light->shadows != LightShadows::None;
   if (shadowsOn_) {
     lightViewProj_ = FitShadow(*camera, lightDir);
@@ -322,6 +418,9 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
   lit_.Set("uShadowStrength", light ? mathf::Clamp01(light->shadowStrength) : 0.0f);
   lit_.Set("uTexel", 1.0f / static_cast<float>(shadowSize_));
   lit_.Set("uShadowMap", 0);
+  lit_.Set("uCameraPos", cameraPos_);
+  lit_.Set("uFogColor", horizon);
+  lit_.Set("uFog", Vector2(fogStart, fogEnd));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
 
@@ -353,6 +452,24 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlScenePass::DrawSky(Vector3 zenith, Vector3 horizon, Vector3 sunDir, FrameStats& stats) {
+  sky_.Use();
+  sky_.Set("uInvViewProj", viewProj_.Inverse());
+  sky_.Set("uCameraPos", cameraPos_);
+  sky_.Set("uZenith", zenith);
+  sky_.Set("uHorizon", horizon);
+  sky_.Set("uSunDir", sunDir);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  ++stats.drawCalls;
 }
 
 void GlScenePass::DrawShadows(const std::vector<DrawItem>& items, FrameStats& stats) {
@@ -448,12 +565,33 @@ void GlScenePass::DrawBillboards(const Camera& camera, const SceneItems& items, 
       push(l1, 0, 1, c1);
     }
   }
-  FlushDynamic(false, stats);
+  // Lines: the same strip at one width and colour.
+  for (const LineRenderer* line : items.lines) {
+    const auto& pts = line->Positions();
+    const Color c = line->color * line->DrawnMaterial().color();
+    const float w = (std::isfinite(line->width) ? std::max(line->width, 0.0f) : 0.0f) * 0.5f;
+    auto side = [&](size_t i) {
+      Vector3 prev = pts[i > 0 ? i - 1 : i], next = pts[i + 1 < pts.size() ? i + 1 : i];
+      return Vector3::Cross((next - prev).Normalized(), (cameraPos_ - pts[i]).Normalized()).Normalized() * w;
+    };
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      const Vector3 s0 = side(i), s1 = side(i + 1);
+      push(pts[i] - s0, 0, 0, c);
+      push(pts[i] + s0, 1, 0, c);
+      push(pts[i + 1] + s1, 1, 1, c);
+      push(pts[i] - s0, 0, 0, c);
+      push(pts[i + 1] + s1, 1, 1, c);
+      push(pts[i + 1] - s1, 0, 1, c);
+    }
+  }
+  FlushDynamic(0, stats);
 
-  // Particles: round soft quads fading out over their life.
+  // Particles: camera-facing quads fading out over their life, one draw per system so that each keeps its
+  // blending and shape.
   for (const ParticleSystem* ps : items.particles) {
+    const float endScale = std::isfinite(ps->endSizeScale) ? std::max(ps->endSizeScale, 0.0f) : 1.0f;
     for (const Particle& p : ps->Particles()) {
-      float h = p.size * 0.5f;
+      float h = p.size * 0.5f * mathf::LerpUnclamped(1.0f, endScale, mathf::Clamp01(1.0f - p.Remaining()));
       Color c = p.color;
       c.a *= mathf::Clamp01(p.Remaining() * 2.0f);
       Vector3 a = p.position - right * h - up * h, b = p.position + right * h - up * h;
@@ -465,13 +603,16 @@ void GlScenePass::DrawBillboards(const Camera& camera, const SceneItems& items, 
       push(cc, 1, 1, c);
       push(d, 0, 1, c);
     }
+    if (dyn_.empty()) continue;
+    glBlendFunc(GL_SRC_ALPHA, ps->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    FlushDynamic(ps->ring ? 3 : ps->additive ? 2 : 1, stats);
   }
-  FlushDynamic(true, stats);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GlScenePass::FlushDynamic(bool round, FrameStats& stats) {
+void GlScenePass::FlushDynamic(int shape, FrameStats& stats) {
   if (dyn_.empty()) return;
-  sprite_.Set("uRound", round ? 1 : 0);
+  sprite_.Set("uRound", shape);
   glBindVertexArray(dynVao_);
   glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dyn_.size() * sizeof(float)), dyn_.data(),

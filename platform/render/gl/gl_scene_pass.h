@@ -1,6 +1,7 @@
 #pragma once
-// Draws the 3D world for one camera: a directional shadow map, lit meshes (opaque, then decals oldest first,
-// then transparent back to front), trails and particles. Draws into whatever framebuffer is bound.
+// Draws the 3D world for one camera: a sky gradient, a directional shadow map, lit meshes (opaque, then
+// decals oldest first, then transparent back to front), trails and particles. Draws into whatever framebuffer
+// is bound.
 #include <vector>
 
 #include "platform/math/matrix4x4.h"
@@ -36,16 +37,18 @@ class GlScenePass {
     uint64_t sequence;  // decals: creation order
   };
   Matrix4x4 FitShadow(const Camera& camera, Vector3 lightDir) const;
+  void DrawSky(Vector3 zenith, Vector3 horizon, Vector3 sunDir, FrameStats& stats);
   void DrawShadows(const std::vector<DrawItem>& items, FrameStats& stats);
   void DrawMeshes(const std::vector<DrawItem>& items, Pass pass, FrameStats& stats);
   void DrawBillboards(const Camera& camera, const SceneItems& items, FrameStats& stats);
-  void FlushDynamic(bool round, FrameStats& stats);
+  // shape: 0 plain, 1 soft disc, 2 glow (bright centre), 3 thin ring
+  void FlushDynamic(int shape, FrameStats& stats);
 
-  GlProgram lit_, depth_, sprite_;
+  GlProgram lit_, depth_, sprite_, sky_;
   GlMeshCache meshes_;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
-  GLuint dynVao_ = 0, dynVbo_ = 0;
+  GLuint dynVao_ = 0, dynVbo_ = 0, skyVao_ = 0;
   std::vector<float> dyn_;
   std::vector<DrawItem> drawItems_;
   Matrix4x4 viewProj_, lightViewProj_;

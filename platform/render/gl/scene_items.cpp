@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/post_process_volume.h"
 #include "platform/render/renderer.h"
@@ -25,6 +26,8 @@ void SceneItems::Gather(const Engine& engine) {
       const Component* comp = c.get();
       if (auto* trail = dynamic_cast<const TrailRenderer*>(comp)) {
         trails.push_back(trail);
+      } else if (auto* line = dynamic_cast<const LineRenderer*>(comp)) {
+        if (line->Positions().size() >= 2) lines.push_back(line);
       } else if (auto* r = dynamic_cast<const Renderer*>(comp)) {
         if (r->DrawnMesh()) meshes.push_back(r);
       } else if (auto* ps = dynamic_cast<const ParticleSystem*>(comp)) {

@@ -6,6 +6,7 @@ namespace platform {
 
 class Engine;
 class Light;
+class LineRenderer;
 class ParticleSystem;
 class Renderer;
 class TrailRenderer;
@@ -14,6 +15,7 @@ struct SceneItems {
   std::vector<const Renderer*> meshes;  // enabled renderers with a mesh
   std::vector<const ParticleSystem*> particles;
   std::vector<const TrailRenderer*> trails;
+  std::vector<const LineRenderer*> lines;
   const Light* light = nullptr;  // the first enabled light
   float fringe = 0;              // post-processing colour fringe 0..1
 
@@ -21,6 +23,7 @@ struct SceneItems {
     meshes.clear();
     particles.clear();
     trails.clear();
+    lines.clear();
     light = nullptr;
     fringe = 0;
   }

@@ -55,6 +55,12 @@ KeyCode SdlInputBridge::MapKey(int k) {
       return KeyCode::LeftAlt;
     case SDLK_RALT:
       return KeyCode::RightAlt;
+    case SDLK_PERIOD:
+      return KeyCode::Period;
+    case SDLK_COMMA:
+      return KeyCode::Comma;
+    case SDLK_KP_0:
+      return KeyCode::Keypad0;
     default:
       return KeyCode::None;
   }

@@ -8,6 +8,7 @@
 #include "game/capture/beam_snatch_object_base.h"
 #include "game/capture/capture_manager.h"
 #include "game/capture/capture_object_base.h"
+#include "game/capture/capture_rope.h"
 #include "game/capture/capture_types.h"
 #include "game/capture/capture_zone_controller.h"
 #include "game/capture/snatch_column.h"
@@ -21,6 +22,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/memory_prefs_store.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/line_renderer.h"
 #include "tests/game/capture/capture_test_support.h"
 #include "tests/support/scene_test_context.h"
 #include "tests/support/scoped_memory_prefs.h"
@@ -145,6 +147,63 @@ TEST_F(CaptureSceneTest, FromTheFingerToTwoCratesMeetingAtTheContractionPoint) {
 
   ASSERT_EQ(trace.Named("Launch").size(), 2u);
   for (auto* r : trace.Named("Launch")) EXPECT_EQ(*TraceRecorder::Field<Vector3>(*r, "target"), target);
+}
+
+// The rope from the hand: slack while the crate is pulled in, nearly taut once it is held, gone when thrown.
+TEST_F(CaptureSceneTest, ARopeRunsFromTheHandToEachCapturedCrateUntilTheThrow) {
+  Load(R"(,
+    {"template": "Capture/ThrowableCrate", "name": "CrateA", "position": [-0.6, 0.35, 2.2]},
+    {"template": "Capture/ThrowableCrate", "name": "CrateB", "position": [0.6, 0.35, 1.6]})");
+  auto* rope = Get<CaptureRope>("Player/CaptureRig");
+  ASSERT_NE(rope, nullptr);
+  const platform::Transform* hand = ctx.Find("Player/Body/Model/ArmR/Hand")
+                                        ? &ctx.Find("Player/Body/Model/ArmR/Hand")->transform()
+                                        : nullptr;
+  ASSERT_NE(hand, nullptr);
+  auto lines = [&] { return rope->gameObject().GetComponentsInChildren<platform::LineRenderer>(); };
+  auto sagOf = [](const platform::LineRenderer& l) {
+    const auto& p = l.Positions();
+    const Vector3 mid = (p.front() + p.back()) * 0.5f;
+    return mid.y - p[p.size() / 2].y;
+  };
+  ctx.Step(5);
+  EXPECT_EQ(rope->VisibleRopes(), 0);
+
+  Touch(TouchPhase::Began, {500, 500});
+  ctx.Step();
+  float firstSag = -1, lastSag = -1;
+  for (int i = 0; i < 60 && manager->CapturedObjectCount() < 2; ++i) {
+    Touch(TouchPhase::Moved, {501, 501});
+    ctx.Step();
+    const ICapturable* current = manager->CurrentCapturableObject();
+    if (!current || !current->IsCaptureStarted() || current->IsCaptured() ||
+        manager->CapturedObjectCount() > 0)
+      continue;
+    ASSERT_EQ(rope->VisibleRopes(), 1);
+    const platform::LineRenderer& line = *lines().front();
+    EXPECT_LT((line.Positions().front() - hand->Position()).Magnitude(), 1e-3f);
+    const float sag = sagOf(line);
+    if (firstSag < 0) firstSag = sag;
+    EXPECT_LE(sag, lastSag < 0 ? sag : lastSag + 1e-4f) << "the rope tightens as the capture fills";
+    lastSag = sag;
+  }
+  ASSERT_EQ(manager->CapturedObjectCount(), 2);
+  EXPECT_GT(firstSag, lastSag);
+  ctx.Step();
+  ASSERT_EQ(rope->VisibleRopes(), 2);
+  for (const platform::LineRenderer* line : lines()) {
+    if (line->Positions().empty()) continue;
+    EXPECT_LT(sagOf(*line), firstSag) << "held crates hang on a tighter rope than a fresh capture";
+    const Vector3 end = line->Positions().back();
+    const float toA = (end - Get<CaptureObjectBase>("CrateA")->transform().Position()).Magnitude();
+    const float toB = (end - Get<CaptureObjectBase>("CrateB")->transform().Position()).Magnitude();
+    EXPECT_LT(std::min(toA, toB), 1e-3f) << "each rope ends at its crate";
+  }
+
+  Touch(TouchPhase::Ended, {501, 501});
+  ctx.Step(2);
+  EXPECT_EQ(rope->VisibleRopes(), 0);
+  for (const platform::LineRenderer* line : lines()) EXPECT_TRUE(line->Positions().empty());
 }
 
 TEST_F(CaptureSceneTest, DeathThrowsWhatIsHeldAndARevivalKeepsTheZoneWorking) {

@@ -27,8 +27,9 @@ struct CaptureVfxTest : ::testing::Test {
 
   void SetUp() override {
     crate = ctx.Spawn(R"({"objects": [{"template": "Capture/GlowCrate", "name": "Glow"}]})");
-    plainCrate = ctx.Spawn(R"({"objects": [{"template": "Capture/ThrowableCrate", "name": "Plain",
-                                            "position": [3, 0, 0]}]})");
+    plainCrate = ctx.Spawn(R"({"objects": [{"name": "Plain", "position": [3, 0, 0], "children": [
+        {"name": "Model", "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                                         {"type": "MeshRenderer", "material": "Capture/Materials/Wood"}]}]}]})");
     ASSERT_NE(crate, nullptr);
     ctx.Step();
     ASSERT_NE(Vfx(), nullptr);

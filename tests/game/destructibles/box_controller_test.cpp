@@ -112,7 +112,7 @@ TEST_F(BoxControllerTest, AHardHitNearThePlayerAsksForSlowMotion) {
   effects->slowMoValue = 0.5f;
   effects->slowMoDuration = 1;
   auto* gm = platform::GameObject::Create("GameManager")->AddComponent<game::flow::GameManager>();
-  gm->effectManager.Reset(effectsObject);
+  gm->effectManager.Reset(effects);
   struct Case {
     float z, impulse;
     bool slows;

@@ -4,6 +4,7 @@
 // hand-made ragdoll (hips and two limbs).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ class RecordingEffects : public platform::Component, public game::flow::IEffectM
  public:
   static void Reflect(platform::TypeBuilder<RecordingEffects>&) {}
   void ActivateSlowMo(platform::Vector3 position) override { slowMos.push_back(position); }
+  void PlayFadeInEffectWithCustomDuration(float, std::function<void()> done) override {
+    if (done) done();
+  }
+  void PlayFadeOutEffectWitchCustomDuration(float, std::function<void()> done) override {
+    if (done) done();
+  }
   std::vector<platform::Vector3> slowMos;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/scene/scene_manager.h"
@@ -66,6 +67,39 @@ TEST_F(GameManagerTest, CreationSetsTheFrameRateAndFindsThePlayer) {
   EXPECT_FALSE(gm.IsGameOver());
   EXPECT_TRUE(gm.repeatLastLevel);
   EXPECT_TRUE(gm.isCanRevive);
+}
+
+TEST_F(GameManagerTest, ManagersAreReadFromLevelDataAsTheirInterfaces) {
+  ASSERT_TRUE(ctx.LoadScene(R"({"objects": [
+    {"name": "GameManager", "components": [{"type": "GameManager", "statsManager": "Managers",
+      "missionManager": "Managers", "enemyManager": "Managers", "effectManager": "Managers"}]},
+    {"name": "Managers", "components": [{"type": "FakeManagers"}]}]})"));
+  ctx.Step();
+  GameManager& gm = *GameManager::Instance;
+  auto* fake = ctx.Find("Managers")->GetComponent<FakeManagers>();
+  ASSERT_NE(fake, nullptr);
+  ASSERT_TRUE(gm.missionManager && gm.enemyManager && gm.effectManager && gm.statsManager);
+  EXPECT_EQ(GameManager::As<FakeManagers>(gm.enemyManager), fake);
+
+  gm.missionManager->CompleteCurrentStage();
+  gm.effectManager->ActivateSlowMo({0, 0, 0});
+  gm.statsManager->AddLevelMoney(5);
+  EXPECT_EQ(fake->calls, (std::vector<std::string>{"CompleteCurrentStage", "ActivateSlowMo"}));
+  EXPECT_EQ(gm.statsManager->LvlMoney(), 5);
+  EXPECT_EQ(gm.enemyManager->TotalNumberOfEnemies(), 4);
+
+  // Removing the managers' object leaves fields that read as none, not dangling pointers.
+  platform::Destroy(ctx.Find("Managers"));
+  ctx.Step();
+  EXPECT_FALSE(gm.missionManager || gm.enemyManager || gm.effectManager || gm.statsManager);
+}
+
+TEST_F(GameManagerTest, AManagerReferenceToAnObjectWithoutOneIsAContentErrorNamingTheField) {
+  EXPECT_FALSE(ctx.LoadScene(R"({"objects": [
+    {"name": "GameManager", "components": [{"type": "GameManager", "effectManager": "Player"}]},
+    {"name": "Player", "components": [{"type": "FakePlayer"}]}]})"));
+  EXPECT_TRUE(platform::Log::Contains("effectManager", platform::LogLevel::Error));
+  EXPECT_TRUE(platform::Log::Contains("'Player' has no component", platform::LogLevel::Error));
 }
 
 // The won / dead / revived state machine, driven by call sequences.

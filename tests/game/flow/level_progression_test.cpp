@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "tests/game/flow/flow_test_support.h"
 #include "tests/support/scene_test_context.h"
 #include "toolkit/windows/windows_manager.h"
@@ -141,9 +142,7 @@ TEST_F(LevelProgressionTest, ShippedWindowsCarryALabelAndAWiredRestartButton) {
     ASSERT_NE(restart, nullptr);
     ASSERT_TRUE(restart->startButton);
     EXPECT_TRUE(restart->startButton->gameObject().transform().IsChildOf(window->gameObject().transform()));
-    bool hasLabel = false;
-    for (auto* t : window->gameObject().transform().Children()) hasLabel |= t->gameObject().Name() == "Label";
-    EXPECT_TRUE(hasLabel);
+    EXPECT_NE(window->GetComponentInChildren<platform::Text>(), nullptr);
   }
 }
 

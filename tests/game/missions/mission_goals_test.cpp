@@ -25,6 +25,7 @@ struct MissionGoalsTest : ::testing::Test {
   PrefsGuard prefs;
   tether::testing::SceneTestContext ctx{{&RegisterTestTypes}};
   TraceRecorder trace;
+  MissionGoalsTest() { HideMissionWindows(); }
 };
 
 TEST_F(MissionGoalsTest, StarsCountTheThresholdsThatTheProgressReaches) {

@@ -12,8 +12,8 @@
 
 #include "game/effects/effect_manager.h"
 #include "game/flow/game_manager.h"
-#include "game/missions/mission_stage.h"
 #include "game/input/joystick_window.h"
+#include "game/missions/mission_stage.h"
 #include "game/player/player_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -360,7 +360,7 @@ TEST_F(MissionManagerTest, AFadedChangeMovesThePlayerWhileTheScreenIsDark) {
 }
 
 struct MissionWithoutWindowsTest : MissionManagerTest {
-  MissionWithoutWindowsTest() : MissionManagerTest(false) {}
+  MissionWithoutWindowsTest() : MissionManagerTest(false) { HideMissionWindows(); }
 };
 
 TEST_F(MissionWithoutWindowsTest, WindowsWithoutTemplatesNeverStrandTheLevel) {

@@ -6,9 +6,11 @@
 #include "game/flow/i_enemy_manager.h"
 #include "game/missions/i_money_bag.h"
 #include "game/missions/missions_types.h"
+#include "game/ui/ui_types.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/type_registry.h"
+#include "platform/scene/resources.h"
 #include "tests/support/scoped_memory_prefs.h"
 #include "tests/support/trace_recorder.h"
 #include "tests/toolkit/windows/window_test_support.h"
@@ -39,6 +41,7 @@ class FakeBag : public platform::Component, public IMoneyBag {
 
 inline void RegisterTestTypes() {
   RegisterTypes();
+  game::ui::RegisterTypes();  // the shipped windows' components
   auto& r = platform::TypeRegistry::Global();
   r.Add<FakeEnemies>("FakeEnemies");
   r.Add<FakeBag>("FakeBag");
@@ -49,6 +52,14 @@ inline void AddMissionWindows() {
   using toolkit::windows::testing::AddWindowTemplate;
   AddWindowTemplate("NewMissionStartWindow", {.animationTime = 0.1f});
   AddWindowTemplate("MissionStageCompleteWindow", {.animationTime = 0.1f});
+}
+
+// As if the shipped mission windows were missing: the cache answers as for files that did not load, so
+// stages follow each other without waiting for a tap.
+inline void HideMissionWindows() {
+  auto& cache = platform::Engine::Get().Service<platform::ResourceCache>();
+  for (const char* name : {"NewMissionStartWindow", "MissionStageCompleteWindow"})
+    cache.failed[std::string("Windows/") + name] = true;
 }
 
 constexpr const char* kThreeStageScene = "scenes/MissionStages.json";

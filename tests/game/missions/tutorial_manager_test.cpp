@@ -16,6 +16,7 @@
 #include "game/player/player_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/prefs/prefs.h"
 #include "tests/game/missions/missions_test_support.h"
 #include "tests/support/scene_test_context.h"
@@ -197,6 +198,73 @@ TEST_F(TutorialTest, WinningSetsTutorOnlyInALevelWithATutorialManager) {
     EXPECT_EQ(platform::Prefs::GetInt(GameManager::kTutorKey, 0), withTutorial ? 1 : 0);
     EXPECT_EQ(GameManager::IsTutorialComplete(), withTutorial);
   }
+}
+
+// The shipped tutorial as a level places it: at the player's start, its segments pointed at the level's
+// objects through overrides.
+TEST(BasicsTutorial, WalksThePlayerThroughMovingCatchingThrowingAndChains) {
+  PrefsGuard prefs;
+  tether::testing::SceneTestContext ctx{{&RegisterTestTypes}};
+  TraceRecorder trace;
+  platform::Prefs::SetInt(GameManager::kTutorKey, 0);
+  ASSERT_TRUE(ctx.LoadScene(R"({"objects": [
+  {"name": "GameManager", "components": [{"type": "GameManager"}]},
+  {"name": "Ground", "position": [0, -0.5, 10], "components": [{"type": "BoxCollider", "size": [20, 1, 40]}]},
+  {"template": "Player", "name": "Player", "position": [0, 0, 0], "layer": 9},
+  {"name": "Props", "children": [
+    {"name": "Crate", "position": [4, 0, 4], "components": [{"type": "CaptureObjectBase", "isPushable": true}]},
+    {"name": "Barrel A", "position": [4, 0, 8], "components": [{"type": "CaptureObjectBase", "isPushable": true}]},
+    {"name": "Barrel B", "position": [5, 0, 8], "components": [{"type": "CaptureObjectBase", "isPushable": true}]}]},
+  {"template": "Tutorials/Basics", "name": "Tutorial",
+   "overrides": [{"path": "Throw", "type": "TutorialSegment", "targets": ["Props/Crate"]},
+                 {"path": "Chain", "type": "TutorialSegment", "targets": ["Props/Barrel A", "Props/Barrel B"]}]}]})"));
+  auto texts = [&](const char* event) {
+    std::vector<std::string> out;
+    for (const platform::TraceRecord* r : trace.Named(event))
+      out.push_back(std::get<std::string>(r->fields[0].second));
+    return out;
+  };
+  auto shown = [&] {
+    auto* manager = ctx.Find("Tutorial")->GetComponent<TutorialManager>();
+    HintWindowBase* window = manager->HintWindow();
+    return window ? window->HintText() : std::string();
+  };
+  auto object = [&](const std::string& path) { return ctx.Find(path)->GetComponent<CaptureObjectBase>(); };
+  auto* player = GameManager::Instance->Player<PlayerController>();
+  ASSERT_NE(ctx.Find("Tutorial/Capture/Label"), nullptr);
+  platform::Transform* label = &ctx.Find("Tutorial/Capture/Label")->transform();
+
+  ctx.Step(3);
+  EXPECT_EQ(shown(), "Drag anywhere to walk") << "the player starts inside the first hint";
+  EXPECT_EQ(label->LocalScale(), Vector3()) << "the label waits for the first steps";
+  ctx.RunFor(4.2f);
+  EXPECT_EQ(shown(), "");
+  EXPECT_EQ(texts("HintHidden"), std::vector<std::string>{"Drag anywhere to walk"});
+
+  player->TeleportPlayerTo({0, 0.1f, 2});
+  ctx.RunFor(1.0f);
+  EXPECT_FLOAT_EQ(label->LocalScale().x, 0.01f) << "grown to its size in the template";
+
+  object("Props/Crate")->Capture();
+  EXPECT_EQ(shown(), "Lift your finger to throw");
+  object("Props/Crate")->Push();
+  EXPECT_EQ(shown(), "");
+  object("Props/Barrel A")->Capture();
+  EXPECT_EQ(shown(), "");
+  object("Props/Barrel B")->Capture();
+  EXPECT_EQ(shown(), "Throw them together: one blast sets off the next");
+  object("Props/Barrel A")->Push();
+  object("Props/Barrel B")->Push();
+  EXPECT_EQ(shown(), "");
+
+  platform::Ref<platform::GameObject> capture(ctx.Find("Tutorial/Capture"));
+  player->TeleportPlayerTo({0, 0.1f, 10});
+  ctx.RunFor(1.0f);
+  EXPECT_FALSE(capture) << "the label shrinks away at the exit gate";
+  EXPECT_EQ(texts("TutorialStep"), (std::vector<std::string>{"Throw", "Chain"}));
+
+  GameManager::Instance->LevelComplete();
+  EXPECT_EQ(platform::Prefs::GetInt(GameManager::kTutorKey, 0), 1);
 }
 
 }  // namespace

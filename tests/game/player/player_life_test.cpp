@@ -108,7 +108,7 @@ TEST(PlayerLifeTest, GodModeCannotBeKilled) {
 
 TEST(PlayerLifeTest, DeathWithoutAGameManagerOrRagdollStillKillsThePlayer) {
   testing::SceneOptions o;
-  o.controllerFields = R"(, "ragDollController": null, "captureZone": null, "captureManager": null)";
+  o.rigLinks = false;
   PlayerScene s(o);
   platform::Engine::Get().Destroy(&s.Game().gameObject());
   s.ctx.Step();

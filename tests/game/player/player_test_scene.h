@@ -26,6 +26,7 @@ struct SceneOptions {
   std::string extraObjects;      // extra top-level objects, starting with a comma
   bool floor = true;
   bool realAnimator = false;  // the shipped controller asset instead of the parameters-only one
+  bool rigLinks = true;       // capture manager, zone and ragdoll wired to the rig
 };
 
 inline void AddParametersOnlyController() {
@@ -70,8 +71,11 @@ class PlayerScene {
       scene +=
           R"(, {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]})";
     scene += R"(, {"template": "Player", "name": "Player", "overrides": [
-        {"type": "PlayerController", "captureManager": "Rig", "captureZone": "Rig", "ragDollController": "Rig",
-         "cameraBodyTargetMover": "BodyCam", "cameraLookTargetMover": "LookCam")" +
+        {"type": "PlayerController", )" +
+             std::string(
+                 o.rigLinks ? R"("captureManager": "Rig", "captureZone": "Rig", "ragDollController": "Rig", )"
+                            : "") +
+             R"("cameraBodyTargetMover": "BodyCam", "cameraLookTargetMover": "LookCam")" +
              o.controllerFields + "}";
     if (!o.realAnimator) scene += R"(, {"type": "Animator", "controller": "Test/PlayerParameters"})";
     scene += "]}" + o.extraObjects + "]}";

@@ -10,6 +10,7 @@
 #include "game/player/i_capture_zone.h"
 #include "game/player/i_ragdoll.h"
 #include "game/player/player_types.h"
+#include "game/ui/ui_types.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/trace.h"
@@ -93,6 +94,7 @@ class FakeCameraTarget : public platform::Component, public ICameraTargetMover {
 // The Player template holds the camera's target movers, so the camera module registers too.
 inline void RegisterTestTypes() {
   game::camera::RegisterTypes();
+  game::ui::RegisterTypes();  // the shipped windows' components
   auto& r = platform::TypeRegistry::Global();
   r.Add<FakeCaptureManager>("FakeCaptureManager");
   r.Add<FakeCaptureZone>("FakeCaptureZone");

@@ -277,3 +277,34 @@ TEST(ContactTrackerTest, CallbacksComeInColliderCreationOrder) {
 }
 
 }  // namespace
+
+// Pairs nobody listens to are not tracked; a listener that arrives later (on the collider's object, or on
+// the body's object once the body is switched on) starts hearing the pair with an enter.
+TEST(ContactTrackerTest, ListenerAddedWhileTouchingStartsWithAnEnter) {
+  enum class Where { ColliderObject, BodyObjectEnabledLater };
+  for (Where where : {Where::ColliderObject, Where::BodyObjectEnabledLater}) {
+    SCOPED_TRACE(where == Where::ColliderObject ? "on the collider's object" : "on the body's object");
+    PhysicsFixture ctx;
+    std::vector<std::string> log;
+    MakeGround();
+    GameObject* root = GameObject::Create("Crate");
+    root->transform().SetPosition(Vector3(0, 0.5f, 0));
+    auto* body = root->AddComponent<Rigidbody>();
+    GameObject* part = GameObject::Create("Part", &root->transform());
+    part->AddComponent<BoxCollider>();
+    if (where == Where::BodyObjectEnabledLater) {
+      root->AddComponent<Recorder>()->log = &log;
+      body->SetEnabled(false);  // the collider stands alone, static, and nobody on it listens
+    }
+    ctx.RunFor(0.5f);
+    EXPECT_TRUE(log.empty());
+    if (where == Where::ColliderObject)
+      part->AddComponent<Recorder>()->log = &log;
+    else
+      body->SetEnabled(true);
+    ctx.Step(3);
+    const std::string owner = where == Where::ColliderObject ? "Part" : "Crate";
+    EXPECT_EQ(Count(log, owner + ":CollisionEnter:Ground"), 1u);
+    EXPECT_GE(Count(log, owner + ":CollisionStay:Ground"), 1u);
+  }
+}

@@ -97,6 +97,10 @@ TEST_F(ContentReaderTest, ErrorsNameFileObjectAndFieldAndKeepNothing) {
       {R"({"objects": [{"name": "P", "layer": 40}]})", "layer must be 0..31"},
       {R"({"objects": [{"name": "P", "template": "../../etc/passwd"}]})", "could not be loaded"},
       {R"({"objects": [ {"name": )", "malformed JSON"},
+      // Whole root entries read before the text breaks off leave nothing behind.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Door"}]}, {"name": "B"}, {"name": )",
+       "malformed JSON"},
+      {R"({"objects": [{"name": "A"}], "objects": [{"name": "B"}]})", "\"objects\" is given twice"},
   };
   for (const auto& c : cases) {
     size_t before = ctx.engine().ObjectCount();

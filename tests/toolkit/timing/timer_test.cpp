@@ -38,5 +38,17 @@ TEST(TimerTest, ExactlyZeroEndsAndAHandlerResettingTimeDoesNotEndItAgain) {
   EXPECT_FLOAT_EQ(timer.Time(), -1);
 }
 
+TEST(TimerTest, ANonPositiveStartNeverEndsFromTheConstructor) {
+  for (float seconds : {0.0f, -1.0f}) {
+    Timer timer(seconds);
+    int ends = 0;
+    timer.OnTimerEnd.Add([&] { ++ends; });
+    EXPECT_EQ(ends, 0) << seconds;
+    EXPECT_FALSE(timer.IsComplete());
+    timer.SetTime(timer.Time());  // the owner's first step ends it
+    EXPECT_EQ(ends, 1) << seconds;
+  }
+}
+
 }  // namespace
 }  // namespace toolkit::timing

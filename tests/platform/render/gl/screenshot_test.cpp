@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -251,6 +252,100 @@ TEST_F(ScreenshotTest, ParticlesShowAndTheVolumeFringesEdges) {
   EXPECT_GT(split(fringed), 2);
   EXPECT_EQ(std::vector<unsigned char>(plain.At(270, 480), plain.At(270, 480) + 3),
             std::vector<unsigned char>(fringed.At(270, 480), fringed.At(270, 480) + 3));
+}
+
+// One still particle each: blended, added to what is behind, and a ring with a hole; one grown to twice its
+// start size at the end of its life is drawn wider as it ages.
+TEST_F(ScreenshotTest, ParticlesBlendAddRingAndGrowAsTheirSystemsSay) {
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->SetTag("MainCamera");
+  Camera* cam = camGo->AddComponent<Camera>();
+  cam->backgroundColor = Color(0, 0, 0.6f);
+  cam->orthographic = true;
+  cam->orthographicSize = 5;
+  auto make = [](const char* name, Vector3 at, bool additive, bool ring, float endScale) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition(at);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->startSpeed = 0;
+    ps->startSize = 2;
+    ps->startLifetime = 2;
+    ps->startColor = Color(1, 0, 0);
+    ps->additive = additive;
+    ps->ring = ring;
+    ps->endSizeScale = endScale;
+    ps->maxParticles = 1;
+    ps->emission.rateOverTime = 0;
+    ps->emission.burstCount = 1;
+  };
+  make("Blended", {-1.4f, 2.5f, 5}, false, false, 1);
+  make("Added", {1.4f, 2.5f, 5}, true, false, 1);
+  make("Ring", {-1.4f, -2.5f, 5}, true, true, 1);
+  make("Growing", {1.4f, -2.5f, 5}, false, false, 2);
+  DesktopOptions options;
+  options.offscreen = true;
+  options.frameLimit = 30;  // half a second of a two-second life: the grower is a quarter larger
+  options.screenshotPath = (dir / "particles.png").string();
+  ASSERT_EQ(RunDesktop(engine, options), 0);
+  Picture pic;
+  ASSERT_TRUE(Load(options.screenshotPath, pic));
+  auto at = [&](Vector3 p) { return Sample(pic, cam->WorldToScreenPoint(p)); };
+
+  const Color blended = at({-1.4f, 2.5f, 5});
+  EXPECT_GT(blended.r, 0.6f) << Describe(blended);
+  EXPECT_LT(blended.b, 0.3f) << "blended over the background " << Describe(blended);
+  const Color added = at({1.4f, 2.5f, 5});
+  EXPECT_GT(added.r, 0.6f) << Describe(added);
+  EXPECT_GT(added.b, 0.5f) << "added to the background " << Describe(added);
+
+  const Color hole = at({-1.4f, -2.5f, 5}), band = at({-1.4f + 0.84f, -2.5f, 5});
+  EXPECT_LT(hole.r, 0.1f) << "a ring has a hole " << Describe(hole);
+  EXPECT_GT(band.r, 0.3f) << Describe(band);
+
+  // At 1.1 units from the centre: outside a particle of start size 2 (radius 1), inside one grown by a
+  // quarter.
+  const Color grown = at({1.4f + 1.1f, -2.5f, 5}), plain = at({-1.4f + 1.1f, 2.5f, 5});
+  EXPECT_GT(grown.r, 0.05f) << Describe(grown);
+  EXPECT_LT(plain.r, 0.02f) << Describe(plain);
+}
+
+// With the sky on, the horizon is paler than the background overhead and a far block fades into it, while a
+// near block of the same colour keeps its own.
+TEST_F(ScreenshotTest, TheSkyIsPalerAtTheHorizonAndFarSurfacesFadeIntoIt) {
+  BuildScene();
+  camera->sky = true;
+  camera->backgroundColor = Color(0.1f, 0.2f, 0.6f);
+  camera->transform().SetPosition({0, 3, -9});
+  camera->transform().LookAt({0, 2.5f, 0});
+  GameObject* near = CreatePrimitive(PrimitiveType::Cube, "Near");
+  near->transform().SetPosition({-2, 2, 0});
+  GameObject* far = CreatePrimitive(PrimitiveType::Cube, "Far");
+  far->transform().SetPosition({30, 24, 300});
+  far->transform().SetLocalScale({30, 30, 30});
+  for (GameObject* block : {near, far}) {
+    Material& m = block->GetComponent<MeshRenderer>()->Material();
+    m.SetShader("Unlit");
+    m.SetColor(Color(1, 0, 0));
+  }
+  DesktopOptions options;
+  options.offscreen = true;
+  options.frameLimit = 2;
+  options.screenshotPath = (dir / "sky.png").string();
+  ASSERT_EQ(RunDesktop(engine, options), 0);
+  Picture pic;
+  ASSERT_TRUE(Load(options.screenshotPath, pic));
+
+  const Color top = Sample(pic, {30, 955, 0});
+  const Color horizon = Sample(pic, camera->WorldToScreenPoint({-60, 3, 300}));
+  EXPECT_GT(top.b, top.r * 2) << Describe(top);
+  EXPECT_GT(horizon.r, top.r + 0.2f) << "the horizon is paler " << Describe(horizon) << " " << Describe(top);
+
+  const Color nearColor = Sample(pic, camera->WorldToScreenPoint({-2, 2, 0}));
+  EXPECT_GT(nearColor.r, 0.95f) << Describe(nearColor);
+  EXPECT_LT(nearColor.b, 0.05f) << Describe(nearColor);
+  const Color farColor = Sample(pic, camera->WorldToScreenPoint({30, 24, 285}));
+  EXPECT_LT(std::fabs(farColor.r - horizon.r) + std::fabs(farColor.b - horizon.b), 0.1f)
+      << "the far block is lost in the fog " << Describe(farColor) << " " << Describe(horizon);
 }
 
 TEST_F(ScreenshotTest, ABadScreenshotPathIsReportedNotFatal) {

@@ -62,6 +62,7 @@ TEST_F(SdlInputBridgeTest, KeysQuitAndFingers) {
   const KeyCase keys[] = {{SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},
                           {SDLK_0, KeyCode::Alpha0},      {SDLK_9, KeyCode::Alpha9},
                           {SDLK_F12, KeyCode::F12},       {SDLK_SPACE, KeyCode::Space},
+                          {SDLK_KP_0, KeyCode::Keypad0},  {SDLK_PERIOD, KeyCode::Period},
                           {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_LSHIFT, KeyCode::LeftShift},
                           {SDLK_UP, KeyCode::UpArrow},    {SDLK_CAPSLOCK, KeyCode::None}};
   for (const KeyCase& k : keys) EXPECT_EQ(SdlInputBridge::MapKey(k.sdl), k.key) << SDL_GetKeyName(k.sdl);

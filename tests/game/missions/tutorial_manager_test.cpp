@@ -258,7 +258,7 @@ TEST(BasicsTutorial, WalksThePlayerThroughMovingCatchingThrowingAndChains) {
   EXPECT_EQ(shown(), "");
 
   platform::Ref<platform::GameObject> capture(ctx.Find("Tutorial/Capture"));
-  player->TeleportPlayerTo({0, 0.1f, 10});
+  player->TeleportPlayerTo({0, 0.1f, 6.5f});
   ctx.RunFor(1.0f);
   EXPECT_FALSE(capture) << "the label shrinks away at the exit gate";
   EXPECT_EQ(texts("TutorialStep"), (std::vector<std::string>{"Throw", "Chain"}));

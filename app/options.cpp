@@ -44,6 +44,7 @@ const char* Usage() {
          "half)\n"
          "  --record FILE       write this run's input and frame deltas as a replay (any mode)\n"
          "  --screenshot FILE   draw offscreen and write the last frame as PNG (needs tether-desktop)\n"
+         "  --debug             open the developers' panel at the start (F1 toggles it in the window)\n"
          "  --help, -h          print this text\n"
          "Escape or closing the window ends the run (exit 0). Exit 2: bad arguments, files or content.\n";
 }
@@ -74,6 +75,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--demo") {
       o.demo = true;
+    } else if (a == "--debug") {
+      o.debugOpen = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--scene") {

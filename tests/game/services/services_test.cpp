@@ -18,6 +18,7 @@
 #include "platform/input/input_event.h"
 #include "platform/input/input_system.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/debug_panels.h"
 #include "platform/render/profiling_overlay.h"
 #include "platform/services/local_attribution_sdk.h"
 #include "platform/services/service_recorder.h"
@@ -221,6 +222,55 @@ TEST_F(ServicesTest, JumpingToALevelStartsItFromItsFirstStage) {
   EXPECT_EQ(platform::Prefs::GetInt("levelStageIndex", -1), 0);
   EXPECT_EQ(game::flow::GameManager::CurrentLevel(), 4);
   EXPECT_EQ(trace.Lines("DebugJump"), std::vector<std::string>{"DebugJump level=4"});
+}
+
+// Records what a panel draws and clicks the button it is told to.
+struct FakeDebugUi : platform::DebugUi {
+  std::vector<std::string> drawn;
+  std::string click;
+  bool Begin(std::string_view title) override {
+    drawn.push_back("window " + std::string(title));
+    return true;
+  }
+  void End() override {}
+  void Text(std::string_view) override {}
+  bool Button(std::string_view label) override {
+    drawn.emplace_back(label);
+    return label == click;
+  }
+  bool Checkbox(std::string_view, bool&) override { return false; }
+  bool SliderFloat(std::string_view, float&, float, float) override { return false; }
+  void SameLine() override {}
+  void Separator() override {}
+};
+
+TEST_F(ServicesTest, TheOverlaysDebugWindowListsTheLevelsAndJumpsOnlyWhileShown) {
+  ctx.engine().Service<platform::SceneManager>().SetBuildList({"scenes/Level1.json", "scenes/Level2.json"});
+  DebugWindow* window = DebugWindow::Spawn(false);
+  ctx.Step();
+  FakeDebugUi ui;
+  platform::DebugPanels::DrawAll(ui);
+  EXPECT_TRUE(ui.drawn.empty());  // hidden: nothing, so the overlay takes no input
+
+  platform::Input::System().Enqueue(platform::KeyEvent(window->toggleKey, true));
+  ctx.Step();
+  platform::Input::System().Enqueue(platform::KeyEvent(window->toggleKey, false));
+  ctx.Step();
+  ASSERT_TRUE(window->IsShow());
+  platform::Prefs::SetInt("levelStageIndex", 1);
+  ui.click = "Level 1";
+  platform::DebugPanels::DrawAll(ui);
+  EXPECT_EQ(ui.drawn,
+            (std::vector<std::string>{"window Debug", "Level 0", "Level 1", "Reset game", "Close"}));
+  EXPECT_EQ(game::flow::GameManager::CurrentLevel(), 1);
+  EXPECT_EQ(platform::Prefs::GetInt("levelStageIndex", -1), 0);
+
+  // It outlives scene loads, and its panel goes with it.
+  LoadLevel();
+  ASSERT_TRUE(window->IsAlive());
+  platform::Engine::Get().Destroy(&window->gameObject());
+  ctx.Step();
+  EXPECT_TRUE(platform::DebugPanels::Empty());
 }
 
 }  // namespace

@@ -118,6 +118,14 @@ TEST_F(ReplayFingerprintTest, TheStartFileIsAppliedAndRecordedAndAChangedTraceIs
   EXPECT_NE(changed.err.find("trace line "), std::string::npos) << changed.err;
   EXPECT_NE(changed.err.find("the bodies first drift at frame "), std::string::npos) << changed.err;
 
+  // A damaged fingerprint is no pass: it says so and how to take it again.
+  std::ofstream(print_, std::ios::trunc) << R"({"start": {"args": []}, "frames": 10, "trace": ["0 x zz"]})";
+  Result damaged = Check();
+  EXPECT_EQ(damaged.code, 2);
+  EXPECT_NE(damaged.err.find("demo.fingerprint.json: field 'trace': malformed line"), std::string::npos)
+      << damaged.err;
+  EXPECT_NE(damaged.err.find("run tools/accept-replays"), std::string::npos) << damaged.err;
+
   std::ofstream(content_ / "replays/demo.start.json", std::ios::trunc)
       << R"({"args": ["--input", "x.jsonl"]})";
   Result refused = Check();

@@ -101,7 +101,7 @@ struct KeptPose {
 std::string PathOf(const platform::Transform& t) {
   std::string path = t.gameObject().Name();
   for (const platform::Transform* p = t.Parent(); p; p = p->Parent())
-    path = p->gameObject().Name() + "/" + path;
+    path.insert(0, p->gameObject().Name() + "/");
   return path;
 }
 

@@ -135,7 +135,7 @@ void FingerprintRecorder::Line(std::string text) {
   Fingerprint::TraceLine l;
   platform::Engine* e = platform::Engine::TryGet();
   l.frame = e ? static_cast<FrameCount>(e->TimeData().frameCount) : 0;
-  if (const std::size_t at = text.find("\"event\":\""); at != std::string::npos) {
+  if (const std::size_t at = text.find(R"("event":")"); at != std::string::npos) {
     const std::size_t from = at + 9;
     l.event = text.substr(from, text.find('"', from) - from);
   }

@@ -33,7 +33,7 @@ bool ApplyReplayStart(const std::vector<std::string>& args, Options& options, st
   using json = nlohmann::json;
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    error = path + ": expected {\"args\": [...], \"prefs\": {...}}";
+    error = path + R"(: expected {"args": [...], "prefs": {...}})";
     return false;
   }
   std::vector<std::string> startArgs;
@@ -53,8 +53,8 @@ bool ApplyReplayStart(const std::vector<std::string>& args, Options& options, st
         }
         const std::string s = a.get<std::string>();
         if (s.rfind("--", 0) == 0 && !allowed.count(s)) {
-          error = path + ": field 'args': " + s +
-                  " cannot be set here (only --scene, --seed, --dt, --screen, --frames)";
+          error = path + ": field 'args': ";
+          error += s + " cannot be set here (only --scene, --seed, --dt, --screen, --frames)";
           return false;
         }
         startArgs.push_back(s);

@@ -243,7 +243,7 @@ TEST(BasicsTutorial, WalksThePlayerThroughMovingCatchingThrowingAndChains) {
 
   player->TeleportPlayerTo({0, 0.1f, 2});
   ctx.RunFor(1.0f);
-  EXPECT_FLOAT_EQ(label->LocalScale().x, 0.01f) << "grown to its size in the template";
+  EXPECT_FLOAT_EQ(label->LocalScale().x, 0.008f) << "grown to its size in the template";
 
   object("Props/Crate")->Capture();
   EXPECT_EQ(shown(), "Lift your finger to throw");

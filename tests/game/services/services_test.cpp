@@ -9,14 +9,20 @@
 #include "game/services/analytics_settings.h"
 #include "game/services/attribution_settings.h"
 #include "game/services/debug_window.h"
+#include "game/services/noclip_camera.h"
 #include "game/services/plugins_controller.h"
 #include "game/services/profiler_overlay_spawner.h"
+#include "game/services/refresh_rate_checker.h"
 #include "game/services/sdk_checker.h"
 #include "game/services/services_types.h"
+#include "platform/camera/camera_types.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/input_event.h"
 #include "platform/input/input_system.h"
+#include "platform/input/screen.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/debug_panels.h"
 #include "platform/render/profiling_overlay.h"
@@ -73,7 +79,7 @@ struct ScriptedReview : platform::ReviewService {
 
 struct ServicesTest : ::testing::Test {
   tether::testing::ScopedMemoryPrefs prefs;
-  tether::testing::SceneTestContext ctx{{&RegisterTypes}};
+  tether::testing::SceneTestContext ctx{{&RegisterTypes, &platform::RegisterCameraTypes}};
   tether::testing::TraceRecorder trace;
   std::shared_ptr<CountingAttribution> attribution = std::make_shared<CountingAttribution>();
   std::shared_ptr<CountingSocial> social = std::make_shared<CountingSocial>();
@@ -271,6 +277,42 @@ TEST_F(ServicesTest, TheOverlaysDebugWindowListsTheLevelsAndJumpsOnlyWhileShown)
   platform::Engine::Get().Destroy(&window->gameObject());
   ctx.Step();
   EXPECT_TRUE(platform::DebugPanels::Empty());
+}
+
+TEST_F(ServicesTest, TheTargetFrameRateFollowsTheDisplayOnlyWhenTheyDiffer) {
+  platform::Screen::SetRefreshRate(90);
+  platform::Time::SetTargetFrameRate(60);
+  EXPECT_FALSE(RefreshRateChecker::IsCurrentTargetFrameRateEqualsDeviceRefreshRate());
+  RefreshRateChecker::UpdateRefreshRate();
+  EXPECT_EQ(platform::Time::TargetFrameRate(), 90);
+  EXPECT_TRUE(RefreshRateChecker::IsCurrentTargetFrameRateEqualsDeviceRefreshRate());
+}
+
+TEST_F(ServicesTest, FreeFlightLeavesTheFollowTargetAndTheSameKeyPutsTheCameraBack) {
+  ASSERT_TRUE(ctx.LoadScene(R"({"objects": [
+      {"name": "Target", "position": [0, 0, 5]},
+      {"name": "Cam", "position": [1, 6, -4], "rotation": [50, 0, 0], "components": [
+        {"type": "VirtualCamera", "follow": "Target"}, {"type": "NoclipCamera"}]}]})"))
+      << (platform::Log::Lines().empty() ? "" : platform::Log::Lines().back().text);
+  ctx.Step();
+  auto* cam = ctx.Find("Cam")->GetComponent<platform::VirtualCamera>();
+  auto* noclip = ctx.Find("Cam")->GetComponent<NoclipCamera>();
+  const platform::Vector3 home = cam->transform().Position();
+  auto press = [&](platform::KeyCode key, int frames) {
+    platform::Input::System().Enqueue(platform::KeyEvent(key, true));
+    ctx.Step(frames);
+    platform::Input::System().Enqueue(platform::KeyEvent(key, false));
+    ctx.Step();
+  };
+  press(noclip->noclipActivationKey, 1);
+  ASSERT_TRUE(noclip->IsActive());
+  EXPECT_FALSE(cam->follow);
+  press(platform::KeyCode::W, 30);  // flies forward
+  EXPECT_GT((cam->transform().Position() - home).Magnitude(), 0.5f);
+  press(noclip->noclipActivationKey, 1);
+  EXPECT_FALSE(noclip->IsActive());
+  EXPECT_TRUE(cam->follow);
+  EXPECT_EQ(cam->follow.Get(), &ctx.Find("Target")->transform());
 }
 
 }  // namespace

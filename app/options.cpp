@@ -44,6 +44,14 @@ const char* Usage() {
          "half)\n"
          "  --record FILE       write this run's input and frame deltas as a replay (any mode)\n"
          "  --screenshot FILE   draw offscreen and write the last frame as PNG (needs tether-desktop)\n"
+         "  --layout N          print the room chain level index N (0 or more) generates in the first scene "
+         "with a\n"
+         "                      level generator, as one JSON object {level, seed, bossLevelPeriod, boss "
+         "(chain "
+         "position\n"
+         "                      of the boss room, -1 for none), rooms: [{template, side, position}]}, then "
+         "stop\n"
+         "  --png FILE          with --layout: also draw that chain from above into a PNG\n"
          "  --help, -h          print this text\n"
          "Escape or closing the window ends the run (exit 0). Exit 2: bad arguments, files or content.\n";
 }
@@ -85,6 +93,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.scene = n;
+    } else if (a == "--layout") {
+      const std::string* v = need(i, a);
+      int n = 0;
+      if (!v) return std::nullopt;
+      if (!ParseInteger(*v, n) || n < 0) {
+        error = "--layout needs a level index (0 or more), got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.layout = n;
     } else if (a == "--frames") {
       const std::string* v = need(i, a);
       FrameCount n = 0;
@@ -119,7 +136,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.screenGiven = true;
-    } else if (a == "--input" || a == "--prefs" || a == "--trace" || a == "--record" || a == "--screenshot") {
+    } else if (a == "--input" || a == "--prefs" || a == "--trace" || a == "--record" || a == "--screenshot" ||
+               a == "--png") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
       if (v->empty()) {
@@ -130,11 +148,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
        : a == "--prefs"  ? o.prefsFile
        : a == "--trace"  ? o.traceFile
        : a == "--record" ? o.recordFile
+       : a == "--png"    ? o.pngFile
                          : o.screenshotFile) = *v;
     } else {
       error = "unknown argument '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (!o.pngFile.empty() && !o.layout) {
+    error = "--png needs --layout N";
+    return std::nullopt;
   }
   return o;
 }

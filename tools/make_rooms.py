@@ -8,7 +8,8 @@ entered from that side, so a row of rooms runs one way until a top exit turns th
 
 Entrances and exits sit at the middle of the floor's edges (down = -z, top = +z, left = -x, right = +x);
 a side with an entrance or an exit has a gap in its low wall. Each room's entry trigger covers its inside,
-so the player sets it off a step past the bridge.
+so the player sets it off a step past the bridge. Props carve the navigation, so they stand in the corners,
+clear of the cross between the openings.
 
 Usage: make_rooms.py            (re)write every room template and generated scene
        make_rooms.py --check    fail when a file differs from what this script writes
@@ -136,79 +137,79 @@ def rooms():
     R = {}
     R["Hall"] = room("Hall", "Straight on: one guard walks the far wall, barrels by the door.",
                      ["down"], ["top"],
-                     [enemy("Hall", "Guard", (-3, 0, 4), ["A", "B"]), barrel("Barrel A", -1.5, -2),
-                      barrel("Barrel B", 1.5, -1.5), crate("Box", 4.5, 3)],
+                     [enemy("Hall", "Guard", (-3, 0, 4), ["A", "B"]), barrel("Barrel A", -4, -3),
+                      barrel("Barrel B", 4, -4), crate("Box", 4.5, 3.5)],
                      patrol={"A": (-4, 0, 4.5), "B": (4, 0, 4.5)})
     R["Yard"] = room("Yard", "Entered from below or the left; left through the top or the right. A guard and a "
                      "random extra by the right gap.",
                      ["down", "left"], ["top", "right"],
-                     [enemy("Yard", "Guard", (2, 0, 3), ["A", "B"]), barrel("Barrel A", -2, 1),
-                      barrel("Barrel B", -1, 2)],
+                     [enemy("Yard", "Guard", (2, 0, 3), ["A", "B"]), barrel("Barrel A", -4, 3),
+                      barrel("Barrel B", -4.5, 4)],
                      patrol={"A": (3, 0, 4), "B": (3, 0, -3)},
                      variants=([5, 3, 2], [
-                         {"name": "Barrels", "children": [barrel("Barrel C", 4, -1), barrel("Barrel D", 4.5, 0)]},
+                         {"name": "Barrels", "children": [barrel("Barrel C", 4, -4), barrel("Barrel D", 4.5, -3.2)]},
                          enemy("Yard", "Extra Guard", (4.5, 0, -4.5), rotate=-90),
                          {"name": "Nothing"}]))
     R["Depot"] = room("Depot", "Entered from below or the right; left through the top or the left. Crates and a "
                       "turning guard.",
                       ["down", "right"], ["top", "left"],
                       [enemy("Depot", "Watcher", (-3, 0, 3), ["A", "B"], turner=True),
-                       crate("Box A", 2, 2), crate("Box B", 3.2, 2.4), barrel("Barrel A", 0, 0),
-                       barrel("Barrel B", -1, -1)],
+                       crate("Box A", 4, 4), crate("Box B", 4.5, 3), barrel("Barrel A", -4, -4),
+                       barrel("Barrel B", -3.2, -4.5)],
                       patrol={"A": (-5, 0, 0), "B": (0, 0, 5)})
     R["Crossing"] = room("Crossing", "Entered from below; left through any other side. Two guards cross.",
                          ["down"], ["left", "top", "right"],
                          [enemy("Crossing", "Guard A", (-4, 0, 2), ["A", "B"]),
                           enemy("Crossing", "Guard B", (4, 0, -2), ["B", "A"]),
-                          barrel("Barrel A", 0, 1), barrel("Barrel B", 0.8, 1.6), barrel("Barrel C", -0.8, 1.6)],
+                          barrel("Barrel A", -4, -4), barrel("Barrel B", 4, -4), barrel("Barrel C", 4.5, -3.2)],
                          patrol={"A": (-4, 0, 3), "B": (4, 0, 3)})
     R["CornerLeft"] = room("CornerLeft", "Entered from below or the right; left only through the left.",
                            ["down", "right"], ["left"],
-                           [enemy("CornerLeft", "Guard", (-3, 0, -3), ["A", "B"]), barrel("Barrel A", 1, 3),
-                            barrel("Barrel B", 2, 3.5), crate("Box", -4, 4)],
+                           [enemy("CornerLeft", "Guard", (-3, 0, -3), ["A", "B"]), barrel("Barrel A", 4, 4),
+                            barrel("Barrel B", 4.5, 3.2), crate("Box", -4, 4)],
                            patrol={"A": (-4, 0, -4), "B": (-4, 0, 3)})
     R["CornerRight"] = room("CornerRight", "Entered from below or the left; left only through the right.",
                             ["down", "left"], ["right"],
-                            [enemy("CornerRight", "Guard", (3, 0, 3), ["A", "B"]), barrel("Barrel A", -1, 3),
-                             barrel("Barrel B", -2, 3.5)],
+                            [enemy("CornerRight", "Guard", (3, 0, 3), ["A", "B"]), barrel("Barrel A", -4, 4),
+                             barrel("Barrel B", -4.5, 3.2)],
                             patrol={"A": (4, 0, 3), "B": (4, 0, -4)})
     R["Gallery"] = room("Gallery", "Entered from any side; left through the top. A random guard or crates.",
                         ["down", "left", "right"], ["top"],
-                        [barrel("Barrel A", -3, 2), barrel("Barrel B", 3, 2), barrel("Barrel C", 0, 3)],
+                        [barrel("Barrel A", -4, 3.5), barrel("Barrel B", 4, 3.5), barrel("Barrel C", 4, -4)],
                         variants=([6, 4], [
                             enemy("Gallery", "Guard", (0, 0, 5), rotate=180),
-                            {"name": "Crates", "children": [crate("Box A", -1, 5), crate("Box B", 1, 5)]}]))
+                            {"name": "Crates", "children": [crate("Box A", -4, -4), crate("Box B", -4.5, -3)]}]))
     R["TurnUp"] = room("TurnUp", "Entered from the left; left through the top. Two guards by the top gap.",
                        ["left"], ["top"],
                        [enemy("TurnUp", "Guard A", (-2, 0, 4), rotate=180),
-                        enemy("TurnUp", "Guard B", (2, 0, 4), ["A", "B"]), barrel("Barrel A", 0, 1),
-                        barrel("Barrel B", 1, 1.5)],
+                        enemy("TurnUp", "Guard B", (2, 0, 4), ["A", "B"]), barrel("Barrel A", 4, -4),
+                        barrel("Barrel B", 3.2, -4.5)],
                        patrol={"A": (3, 0, 4), "B": (3, 0, -2)})
     R["Barracks"] = room("Barracks", "Entered from the right; left through the top. A guard among crates.",
                          ["right"], ["top"],
-                         [enemy("Barracks", "Guard", (-2, 0, 3), ["A", "B"]), crate("Box A", 2, 3),
-                          crate("Box B", -4, -2), barrel("Barrel A", 0, -1), barrel("Barrel B", 1, -1.5)],
+                         [enemy("Barracks", "Guard", (-2, 0, 3), ["A", "B"]), crate("Box A", 4, 4),
+                          crate("Box B", -4, -4), barrel("Barrel A", 4, -4), barrel("Barrel B", 3.2, -4.5)],
                          patrol={"A": (-4, 0, 4), "B": (2, 0, 4.5)})
     R["BossArena"] = room("BossArena", "The boss room: entered from any side, left through the top; four guards "
-                          "and a ring of barrels.",
+                          "and a barrel in each corner.",
                           ["down", "left", "right"], ["top"],
                           [enemy("BossArena", "Guard A", (-4, 0, 4), ["A", "B"]),
                            enemy("BossArena", "Guard B", (4, 0, 4), ["B", "A"]),
                            enemy("BossArena", "Guard C", (-4, 0, -3), rotate=45),
                            enemy("BossArena", "Guard D", (4, 0, -3), rotate=-45),
-                           barrel("Barrel A", -1.5, 0), barrel("Barrel B", 1.5, 0), barrel("Barrel C", 0, 1.5),
-                           barrel("Barrel D", 0, -1.5), crate("Box", 0, 4.5)],
+                           barrel("Barrel A", -3.5, 3.5), barrel("Barrel B", 3.5, 3.5), barrel("Barrel C", -3.5, -4.5),
+                           barrel("Barrel D", 3.5, -4.5), crate("Box", 4.8, 4.8)],
                           patrol={"A": (-4, 0, 5), "B": (4, 0, 5)})
     R["Emergency"] = room("Emergency", "A quiet room that fits anywhere: entered from any side, left through the "
                           "top.",
                           ["down", "left", "right"], ["top"],
-                          [barrel("Barrel A", -3, 3), crate("Box", 3, -3)])
+                          [barrel("Barrel A", -4, 4), crate("Box", 4, -4)])
     finish = lambda n: at("Interactables/FinishElevator", "Finish", (0, 0, 4))
     R["FinishLift"] = room("FinishLift", "A finish room: the lift stands at the far wall.", ["down"], [],
-                           [finish("FinishLift"), barrel("Barrel A", -4, 0), barrel("Barrel B", 4, 0)])
+                           [finish("FinishLift"), barrel("Barrel A", -4, -3), barrel("Barrel B", 4, -3)])
     R["FinishGuarded"] = room("FinishGuarded", "A finish room with a guard before the lift.", ["down"], [],
                               [finish("FinishGuarded"), enemy("FinishGuarded", "Guard", (-3, 0, 1), ["A", "B"]),
-                               barrel("Barrel A", 3, -1), barrel("Barrel B", 3.8, -0.4)],
+                               barrel("Barrel A", 4, -3), barrel("Barrel B", 4.5, -4)],
                               patrol={"A": (-4, 0, 1), "B": (4, 0, 1)})
     return R
 

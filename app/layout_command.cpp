@@ -85,6 +85,7 @@ std::string ShortName(const std::string& path) {
 
 std::vector<LayoutShape> Shapes(const game::level::LevelGenerator& generator) {
   std::vector<LayoutShape> shapes;
+  // Rooms are numbered by chain position, as "boss" counts them: 0 is the room after the start room.
   // Bridges first, so the rooms' outlines are drawn over their ends.
   for (platform::Transform* child : generator.transform().Children()) {
     if (child->gameObject().GetComponent<game::level::RoomDescription>()) continue;
@@ -107,12 +108,12 @@ std::vector<LayoutShape> Shapes(const game::level::LevelGenerator& generator) {
       s.label = "START";
     } else if (boss >= 0 && static_cast<int>(i) == boss + 1) {
       s.kind = LayoutShape::Kind::Boss;
-      s.label = std::to_string(i) + " BOSS";
+      s.label = std::to_string(i - 1) + " BOSS";
     } else if (finish && i + 1 == rooms.size()) {
       s.kind = LayoutShape::Kind::Finish;
-      s.label = std::to_string(i) + " FINISH";
+      s.label = std::to_string(i - 1) + " FINISH";
     } else {
-      s.label = std::to_string(i) + " " + ShortName(tpl);
+      s.label = std::to_string(i - 1) + " " + ShortName(tpl);
     }
     if (Footprint(room->gameObject(), s.minX, s.minZ, s.maxX, s.maxZ)) shapes.push_back(s);
   }

@@ -72,7 +72,8 @@ void RoomDescription::OnDestroy() {
 
 void RoomDescription::OnRoomEnter(platform::Collider& other) {
   if (_roomWasActivated) return;
-  if (!other.gameObject().GetComponentInParent<game::player::PlayerController>()) return;
+  // The player's own collider: the capture zone reaching ahead of the player does not count as entering.
+  if (!other.gameObject().GetComponent<game::player::PlayerController>()) return;
   _roomWasActivated = true;
   // Who counts is settled now: enemies switched off or gone since the start are left out, enemies that
   // died before the player came in are already reported.

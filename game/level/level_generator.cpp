@@ -209,7 +209,10 @@ RoomDescription* LevelGenerator::GenerateNextRoom(RoomDescription* currentRoom, 
       candidates = {emergencyGenerationRoom};
     }
   }
-  if (isFinish) candidates = finishPrefabs;
+  if (isFinish) {
+    candidates = finishPrefabs;
+    if (candidates.empty()) ContentError("field finishPrefabs is empty; the emergency room ends the chain");
+  }
 
   platform::Transform* exitPoint = PickRandom(currentRoom->ExitPoints(side));
   if (!exitPoint) {

@@ -269,6 +269,14 @@ TEST(LevelGenerator, RefusesAPeriodOrLoopCountOfZeroAndCarriesOnWithTheDefaults)
   EXPECT_FLOAT_EQ(f.generator->ColorPosition(8), 0.9f);
 }
 
+TEST(LevelGenerator, WithoutFinishRoomsTheEmergencyRoomEndsTheChainAndSaysWhy) {
+  GeneratorFixture f(1);
+  AddStandardRooms();
+  ASSERT_TRUE(f.Load(GeneratorScene({"Up"}, R"(, "roomsCount": 1)", "[]")));
+  EXPECT_TRUE(f.LoggedError("field finishPrefabs is empty"));
+  EXPECT_EQ(f.Chain(), (std::vector<std::string>{"Up", "Emergency"}));
+}
+
 TEST(LevelGenerator, ARoomWithoutExitsIsFollowedByTheEmergencyRoom) {
   GeneratorFixture f(2);
   AddStandardRooms();

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/frame_pacer.h"
+#include "game/services/debug_window.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl/desktop_app.h"
 
@@ -31,6 +32,8 @@ bool DisplayUsable(const Options& options, std::string& why) {
 int RunWindowed(const Options& options, RunSummary& summary, std::string& error) {
   RunState state(options, true);
   if (int code = state.Start(error)) return code;
+  // Window runs only: headless play has no overlay to draw it.
+  game::services::DebugWindow::Spawn(options.debugOpen);
 
   platform::DesktopOptions desk = DesktopFor(options);
   const bool screenshot = !options.screenshotFile.empty();

@@ -44,13 +44,13 @@ const char* Usage() {
          "half)\n"
          "  --record FILE       write this run's input and frame deltas as a replay (any mode)\n"
          "  --screenshot FILE   draw offscreen and write the last frame as PNG (needs tether-desktop)\n"
-         "  --layout N          print the room chain level index N (0 or more) generates in the first scene "
-         "with a\n"
-         "                      level generator, as one JSON object {level, seed, bossLevelPeriod, boss "
-         "(chain "
-         "position\n"
-         "                      of the boss room, -1 for none), rooms: [{template, side, position}]}, then "
-         "stop\n"
+         "  --debug             open the developers' panel at the start (F1 toggles it in the window)\n"
+         "  --layout N          print the room chain that level index N (0 or more) generates in the first\n"
+         "                      scene with a level generator as one JSON object {level, seed, "
+         "bossLevelPeriod,\n"
+         "                      boss (chain position of the boss room, -1 for none), rooms: [{template, "
+         "side,\n"
+         "                      position}]}, then stop\n"
          "  --png FILE          with --layout: also draw that chain from above into a PNG\n"
          "  --help, -h          print this text\n"
          "Escape or closing the window ends the run (exit 0). Exit 2: bad arguments, files or content.\n";
@@ -82,6 +82,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--demo") {
       o.demo = true;
+    } else if (a == "--debug") {
+      o.debugOpen = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--scene") {

@@ -26,6 +26,7 @@ struct Options {
   int screenHeight = 1920;
   bool screenGiven = false;
   bool help = false;
+  bool debugOpen = false;  // the developers' panel open from the first frame
 };
 
 // Parses argv; on failure returns nullopt and sets `error` to one clear line.

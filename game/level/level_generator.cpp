@@ -109,6 +109,11 @@ void LevelGenerator::ClearGeneratedRooms() {
     platform::Destroy(go);
   }
   _placedRooms.clear();
+  // The start room stays; the bridges it shared with the old chain go.
+  if (RoomDescription* start = startRoomDescription.Get())
+    std::erase_if(start->roomBridges, [](const platform::Ref<game::interactables::BridgeController>& b) {
+      return !b || !b->gameObject().ActiveInHierarchy();
+    });
 }
 
 void LevelGenerator::GenerateLevel() {

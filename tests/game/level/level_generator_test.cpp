@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/interactables/bridge_controller.h"
 #include "game/level/level_generator.h"
 #include "platform/core/random.h"
 #include "platform/core/transform.h"
@@ -322,6 +323,9 @@ TEST(LevelGenerator, ASecondGenerationLeavesNoTraceOfTheFirstInTheNavigation) {
     EXPECT_FALSE(platform::NavMesh::SamplePosition(r->position, hit, 1.0f, platform::NavMesh::AllAreas));
   }
   EXPECT_GT(checked, 0);
+  RoomDescription* start = f.generator->PlacedRooms().front().Get();
+  ASSERT_EQ(start->roomBridges.size(), 1u) << "the start room keeps only the new chain's bridge";
+  EXPECT_TRUE(start->roomBridges[0]->gameObject().ActiveInHierarchy());
   f.ctx.Step();
   for (auto& room : old) EXPECT_FALSE(room) << "destroyed at the end of the frame";
 }

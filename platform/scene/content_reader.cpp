@@ -1,6 +1,7 @@
 #include "platform/scene/content_reader.h"
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_set>
@@ -24,6 +25,18 @@ class Builder {
     ctx_.loadAsset = [](std::string_view path, std::type_index, ReadContext& ctx) -> Object* {
       return Resources::LoadAssetObject(path, &ctx);
     };
+  }
+
+  // A top-level entry read while the file is still being parsed, so that its parsed text is dropped as soon
+  // as it has been read: the whole file never sits in memory as one tree, and reads stay linear in its size.
+  void ReadStreamedRoot(const json& o) {
+    Stage();
+    ReadObject(o, &stage_->transform(), "", 1);
+  }
+  // The text broke off after some entries were read: nothing of them may stay.
+  void Abort() {
+    if (stage_) Engine::Get().DestroyImmediate(stage_);
+    stage_ = nullptr;
   }
 
   ContentLoadResult Run(const json& doc, Transform* parent) {
@@ -369,7 +382,9 @@ class Builder {
 // numbers carry no position.
 class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<json> {
  public:
-  explicit PositionedDomParser(json& root) : json_sax_dom_parser(root, false) {}
+  // With `onRoot`, each finished entry of the top-level "objects" array is handed over and removed.
+  explicit PositionedDomParser(json& root, std::function<void(const json&)> onRoot = {})
+      : json_sax_dom_parser(root, false), root_(root), onRoot_(std::move(onRoot)) {}
   bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
     failed = true;
     // A number that does not fit is reported at its first character; anything else where reading stopped.
@@ -386,11 +401,28 @@ class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<json> {
   // The DOM keeps the last of two equal keys; a level that says a thing twice most likely meant both.
   bool start_object(std::size_t elements) {
     keys.emplace_back();
+    ++depth_;
     return json_sax_dom_parser::start_object(elements);
   }
   bool end_object() {
     if (!keys.empty()) keys.pop_back();
-    return json_sax_dom_parser::end_object();
+    --depth_;
+    if (!json_sax_dom_parser::end_object()) return false;
+    if (inObjects_ && depth_ == 2 && onRoot_) {
+      json& entries = root_["objects"];
+      onRoot_(entries.back());
+      entries.erase(entries.size() - 1);
+    }
+    return true;
+  }
+  bool start_array(std::size_t elements) {
+    if (depth_ == 1 && topKey_ == "objects") inObjects_ = true;
+    ++depth_;
+    return json_sax_dom_parser::start_array(elements);
+  }
+  bool end_array() {
+    if (--depth_ == 1) inObjects_ = false;
+    return json_sax_dom_parser::end_array();
   }
   bool key(std::string& k) {
     if (!keys.empty() && !keys.back().insert(k).second) {
@@ -399,6 +431,7 @@ class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<json> {
       message = "\"" + k + "\" is given twice";
       return false;
     }
+    if (depth_ == 1) topKey_ = k;
     return json_sax_dom_parser::key(k);
   }
   bool failed = false;
@@ -406,19 +439,19 @@ class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<json> {
   std::size_t offset = 0;
   std::string message;
   std::vector<std::unordered_set<std::string>> keys;
+
+ private:
+  json& root_;
+  std::function<void(const json&)> onRoot_;
+  int depth_ = 0;
+  bool inObjects_ = false;
+  std::string topKey_;
 };
-}  // namespace
 
-ContentLoadResult ContentReader::ReadJson(const json& doc, std::string_view fileName, Transform* parent,
-                                          bool asTemplate) {
-  Builder b(fileName, asTemplate);
-  return b.Run(doc, parent);
-}
-
-bool ContentReader::ParseJson(std::string_view text, std::string_view fileName, json& doc,
-                              std::string& error) {
+bool Parse(std::string_view text, std::string_view fileName, json& doc, std::string& error,
+           std::function<void(const json&)> onRoot) {
   doc = json();
-  PositionedDomParser parser(doc);
+  PositionedDomParser parser(doc, std::move(onRoot));
   if (json::sax_parse(text, &parser) && !parser.failed) return true;
   doc = json();
   const std::size_t at = std::min(parser.offset, text.size());
@@ -435,18 +468,31 @@ bool ContentReader::ParseJson(std::string_view text, std::string_view fileName, 
       ": malformed JSON" + (parser.message.empty() ? std::string() : ": " + parser.message);
   return false;
 }
+}  // namespace
+
+ContentLoadResult ContentReader::ReadJson(const json& doc, std::string_view fileName, Transform* parent,
+                                          bool asTemplate) {
+  Builder b(fileName, asTemplate);
+  return b.Run(doc, parent);
+}
+
+bool ContentReader::ParseJson(std::string_view text, std::string_view fileName, json& doc,
+                              std::string& error) {
+  return Parse(text, fileName, doc, error, {});
+}
 
 ContentLoadResult ContentReader::ReadText(std::string_view text, std::string_view fileName, Transform* parent,
                                           bool asTemplate) {
+  Builder b(fileName, asTemplate);
   json doc;
   std::string error;
-  if (!ParseJson(text, fileName, doc, error)) {
+  if (!Parse(text, fileName, doc, error, [&b](const json& o) { b.ReadStreamedRoot(o); })) {
+    b.Abort();
     ContentLoadResult r;
     r.errors.push_back(error);
     Log::Error(error);
     return r;
   }
-  Builder b(fileName, asTemplate);
   return b.Run(doc, parent);
 }
 

@@ -64,7 +64,14 @@ void GameManager::Start() {
   // reports the previous scene's index. The load itself happens at the end of a frame either way.
   if (_currentLevelCount <= 0) return;
   const int wanted = SceneIndexFor(CurrentLevel(), _currentLevelCount);
-  if (platform::SceneManager::Get().ActiveSceneIndex() != wanted) LoadCurrentLevel();
+  if (platform::SceneManager::Get().ActiveSceneIndex() != wanted) {
+    LoadCurrentLevel();
+    return;
+  }
+  // Only a mission starts a level; a played level without one would never show its score and level
+  // number, so it starts at once.
+  if (!missionManager) missionManager.Reset(platform::FindObjectOfType<IMissionManager>());
+  if (!missionManager && playerController) LevelStart();
 }
 
 // Debug shortcuts; only the first key that applies acts in a frame.
@@ -108,7 +115,8 @@ platform::Event<>* GameManager::PlayerRevivedEvent() const {
 }
 
 void GameManager::LevelStart() {
-  if (_isLevelStarted) return;
+  // A won level is final: a start window closed by the victory must not open the score bar over it.
+  if (_isLevelStarted || _isLevelComplete) return;
   _isLevelStarted = true;
   OpenWindow(kScoreWindow);
   const int level = CurrentLevel();

@@ -65,6 +65,7 @@ void GameManager::Start() {
   if (_currentLevelCount <= 0) return;
   const int wanted = SceneIndexFor(CurrentLevel(), _currentLevelCount);
   if (platform::SceneManager::Get().ActiveSceneIndex() != wanted) {
+    _isRedirecting = true;
     LoadCurrentLevel();
     return;
   }
@@ -96,6 +97,9 @@ void GameManager::Update() {
 }
 
 void GameManager::OnDestroy() {
+  // Windows outlive scenes: those the wrong scene opened in its only frame (its start window, its joystick)
+  // would stay over the right one.
+  if (_isRedirecting) CloseAllWindows();
   if (IPlayerCharacter* player = _subscribedPlayer.Get())
     player->OnPlayerRevivedEvent().Remove(this, &GameManager::HandlePlayerRevived);
   _subscribedPlayer.Reset();

@@ -249,6 +249,27 @@ TEST_F(GameWindowsTest, ALevelWithoutAMissionStartsAtOnceWithItsScoreBar) {
   EXPECT_TRUE(over->loadedMissionFrame->missionStageIndicators.empty());
 }
 
+// The stored level names another scene than the one the engine started with: the windows that scene
+// opened in its one frame go with it, and the right scene shows one start window and one joystick.
+TEST_F(GameWindowsTest, TheWrongFirstSceneLeavesNoWindowOverTheRightOne) {
+  Scenes().SetBuildList({"scenes/MissionStages.json", "scenes/MissionStages.json"});
+  Prefs::SetInt("currentLevel", 1);
+  ASSERT_TRUE(Scenes().LoadSceneNow(0));
+  ctx.Step(40);
+  ASSERT_EQ(Scenes().ActiveSceneIndex(), 1);
+  int start = 0, joystick = 0;
+  for (platform::Transform* t : WindowsManager::Instance()->windowsContainer->Children())
+    if (auto* w = t->gameObject().GetComponent<WindowController>()) {
+      start += w->WindowName() == "NewMissionStartWindow";
+      joystick += w->WindowName() == "JoystickWindow";
+    }
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(joystick, 1);
+  auto* window = Open<StartWindow>("NewMissionStartWindow");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->loadedMissionScreen->currentMissionCounterText->text, "mission 2");
+}
+
 TEST_F(GameWindowsTest, StageCompleteWindowShowsTheFrameActive) {
   Start();
   Open("NewMissionStartWindow")->CloseWindow();

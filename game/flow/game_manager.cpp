@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/core/transform.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
@@ -28,6 +29,16 @@ toolkit::windows::WindowController* OpenWindow(const char* name) {
 // The victory and game-over windows show the current mission's frame; a placeholder without it is fine.
 void OpenWindowWithMissionFrame(const char* name) {
   if (auto* host = dynamic_cast<IMissionFrameHost*>(OpenWindow(name))) host->LoadCurrentMissionFrame();
+}
+
+bool IsWindowOpen(const char* name) {
+  auto* manager = toolkit::windows::WindowsManager::Instance();
+  if (!manager || !manager->windowsContainer) return false;
+  for (platform::Transform* child : manager->windowsContainer->Children()) {
+    auto* window = child->gameObject().GetComponent<toolkit::windows::WindowController>();
+    if (window && !window->IsClosing() && window->WindowName() == name) return true;
+  }
+  return false;
 }
 
 void CloseAllWindows() {
@@ -153,6 +164,8 @@ void GameManager::GameOver(bool canRevive) {
 
 void GameManager::HandlePlayerRevived() {
   _isGameOver = false;
+  // The game over closed every window: the run goes on, and so does its score bar.
+  if (_isLevelStarted && !IsWindowOpen(kScoreWindow)) OpenWindow(kScoreWindow);
   platform::Trace::Emit("OnPlayerRevived", {{"level", CurrentLevel()}});
 }
 

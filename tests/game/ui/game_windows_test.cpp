@@ -201,6 +201,29 @@ TEST_F(GameWindowsTest, GameOverShowsTheFrameAndReviveClosesIt) {
   EXPECT_FALSE(GameManager::Instance->IsGameOver());
 }
 
+// The game over closes the score bar with every other window; a revive brings it back, once.
+TEST_F(GameWindowsTest, AReviveBringsBackTheScoreBar) {
+  Start();
+  Open("NewMissionStartWindow")->CloseWindow();
+  ctx.Step(30);
+  ASSERT_NE(Open("NewScoreWindow"), nullptr);
+  auto* player = GameManager::Instance->Player<player::PlayerController>();
+  ASSERT_NE(player, nullptr);
+  player->KillPlayer(true);
+  EXPECT_EQ(Open("NewScoreWindow"), nullptr);
+  ctx.Step(30);
+  Tap(*FindButton(*Open("GameOverWindow"), "ReviveButton"));
+  ctx.Step(30);
+  auto* score = Open<ScoreWindow>("NewScoreWindow");
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ(score->currentLevelText->text, "mission 1");
+  int scores = 0;
+  for (platform::Transform* t : WindowsManager::Instance()->windowsContainer->Children())
+    if (auto* w = t->gameObject().GetComponent<WindowController>(); w && !w->IsClosing())
+      scores += w->WindowName() == "NewScoreWindow";
+  EXPECT_EQ(scores, 1);
+}
+
 // The victory closes the start window, whose closing starts the first stage: the score bar must not
 // open over the victory.
 TEST_F(GameWindowsTest, AWinBeforeTheStartTapOpensNoScoreBarOverTheVictory) {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/layout_command.h"
 #include "app/options.h"
+#include "app/replay_start.h"
 #include "app/runner.h"
 #if TETHER_DESKTOP_BUILD
 #include "app/desktop_runner.h"
@@ -87,10 +89,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tether: %s\n%s", error.c_str(), unknown ? Usage() : "");
     return 2;
   }
+  if (!ApplyReplayStart(args, *parsed, error)) {
+    std::fprintf(stderr, "tether: %s\n", error.c_str());
+    return 2;
+  }
   const Options& options = *parsed;
   if (options.help) {
     std::fputs(Usage(), stdout);
     return Finish(0, "");
+  }
+  if (options.layout) {
+    const int code = RunLayout(options, stdout, error);
+    return Finish(code, error);
   }
   if (!WantsWindow(options)) return RunHeadlessAndReport(options);
 

@@ -44,6 +44,17 @@ const char* Usage() {
          "half)\n"
          "  --record FILE       write this run's input and frame deltas as a replay (any mode)\n"
          "  --screenshot FILE   draw offscreen and write the last frame as PNG (needs tether-desktop)\n"
+         "  --debug             open the developers' panel at the start (F1 toggles it in the window)\n"
+         "  --fingerprint FILE  write this run's replay fingerprint (tools/accept-replays does it for every "
+         "replay)\n"
+         "  --check-fingerprint FILE  compare this run with a stored fingerprint; exit 1 naming the first "
+         "difference\n"
+         "  --watch             the window reloads the scene when its scene, template or map files change\n"
+         "  --layout N          print the room chain that level index N (0 or more) generates in the\n"
+         "                      first scene with a level generator, as one JSON object: level, seed,\n"
+         "                      bossLevelPeriod, boss (chain position of the boss room, -1 for none),\n"
+         "                      rooms [{template, side, position}]; then stop\n"
+         "  --png FILE          with --layout: also draw that chain from above into a PNG\n"
          "  --help, -h          print this text\n"
          "Escape or closing the window ends the run (exit 0). Exit 2: bad arguments, files or content.\n";
 }
@@ -74,6 +85,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--demo") {
       o.demo = true;
+    } else if (a == "--debug") {
+      o.debugOpen = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--scene") {
@@ -85,6 +100,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.scene = n;
+    } else if (a == "--layout") {
+      const std::string* v = need(i, a);
+      int n = 0;
+      if (!v) return std::nullopt;
+      if (!ParseInteger(*v, n) || n < 0) {
+        error = "--layout needs a level index (0 or more), got '" + *v + "'";
+        return std::nullopt;
+      }
+      o.layout = n;
     } else if (a == "--frames") {
       const std::string* v = need(i, a);
       FrameCount n = 0;
@@ -119,22 +143,38 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.screenGiven = true;
-    } else if (a == "--input" || a == "--prefs" || a == "--trace" || a == "--record" || a == "--screenshot") {
+    } else if (a == "--input" || a == "--prefs" || a == "--trace" || a == "--record" || a == "--screenshot" ||
+               a == "--fingerprint" || a == "--check-fingerprint" || a == "--png") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
       if (v->empty()) {
         error = a + " needs a file name";
         return std::nullopt;
       }
-      (a == "--input"    ? o.inputFile
-       : a == "--prefs"  ? o.prefsFile
-       : a == "--trace"  ? o.traceFile
-       : a == "--record" ? o.recordFile
-                         : o.screenshotFile) = *v;
+      (a == "--input"               ? o.inputFile
+       : a == "--prefs"             ? o.prefsFile
+       : a == "--trace"             ? o.traceFile
+       : a == "--record"            ? o.recordFile
+       : a == "--fingerprint"       ? o.fingerprintFile
+       : a == "--check-fingerprint" ? o.checkFingerprintFile
+       : a == "--png"               ? o.pngFile
+                                    : o.screenshotFile) = *v;
     } else {
       error = "unknown argument '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (o.watch && (o.headless || !o.screenshotFile.empty())) {
+    error = "--watch needs the window (not --headless or --screenshot)";
+    return std::nullopt;
+  }
+  if (!o.fingerprintFile.empty() && !o.checkFingerprintFile.empty()) {
+    error = "--fingerprint and --check-fingerprint cannot be given together";
+    return std::nullopt;
+  }
+  if (!o.pngFile.empty() && !o.layout) {
+    error = "--png needs --layout N";
+    return std::nullopt;
   }
   return o;
 }

@@ -23,7 +23,13 @@ Built-in characters (a map's legend may add others or replace these):
 
 Header keys: name, cell (metres, default 2), wallHeight (default 2), groundMaterial, wallMaterial,
 forward (north, east, south or west: the direction the joystick's up walks), require (a character that
-needs another: `require: D K` says a door needs at least one keycard), and legend.
+needs another: `require: D K` says a door needs at least one keycard), tutorial and legend.
+
+`tutorial: C B` places the first-level tutorial (Tutorials/Basics) at the player start, turned to forward:
+a hint for moving, a label for catching, and two hints that show once every object of the named
+characters is held: the first word's ("Lift your finger to throw") and the second's, usually the barrels
+("Throw them together: one blast sets off the next"). A word may name several characters (`CE`); `-`
+leaves that hint out.
 
 Usage:
     levelmap.py MAP [-o SCENE]       compile one map (default: content/scenes/<map name>.json)
@@ -79,6 +85,7 @@ class LevelMap:
     wall_material: str
     forward: list
     legend: dict
+    tutorial: tuple | None  # (throw characters, chain characters, line), or None
     requires: list  # (char, needed char, line)
     grid: list  # rows of text, north first
     grid_line: int  # file line of the first grid row
@@ -143,7 +150,7 @@ def parse(path: str, text: str) -> LevelMap:
             if len(parts) != 2 or any(len(p) != 1 for p in parts):
                 raise MapError(path, number, 1, "require needs two characters: 'require: D K'")
             requires.append((parts[0], parts[1], number))
-        elif key in ("name", "cell", "wallHeight", "groundMaterial", "wallMaterial", "forward"):
+        elif key in ("name", "cell", "wallHeight", "groundMaterial", "wallMaterial", "forward", "tutorial"):
             header[key] = (value.strip(), number)
         else:
             raise MapError(path, number, 1, f"unknown header key '{key}'")
@@ -165,6 +172,14 @@ def parse(path: str, text: str) -> LevelMap:
     forward_name, forward_line = header.get("forward", ("north", 0))
     if forward_name not in DIRECTIONS:
         raise MapError(path, forward_line, 1, f"forward '{forward_name}' is not one of {', '.join(DIRECTIONS)}")
+    tutorial = None
+    if "tutorial" in header:
+        value, line = header["tutorial"]
+        words = value.split()
+        if not 1 <= len(words) <= 2:
+            raise MapError(path, line, 1, "tutorial needs one or two words of characters: 'tutorial: C B'")
+        words = [("" if w == "-" else w) for w in words] + [""] * (2 - len(words))
+        tutorial = (words[0], words[1], line)
     grid = lines[sep:]
     while grid and not grid[-1].strip():
         grid.pop()
@@ -179,6 +194,7 @@ def parse(path: str, text: str) -> LevelMap:
         wall_material=header.get("wallMaterial", ("Materials/Sandbox/Wall", 0))[0],
         forward=DIRECTIONS[forward_name],
         legend=legend,
+        tutorial=tutorial,
         requires=requires,
         grid=grid,
         grid_line=sep + 1,
@@ -208,6 +224,10 @@ def validate(level: LevelMap) -> tuple[int, int]:
     if len(starts) > 1:
         r, c = starts[1]
         raise MapError(level.path, level.grid_line + r, c + 1, "a second player start 'P'")
+    if level.tutorial:
+        for ch in level.tutorial[0] + level.tutorial[1]:
+            if ch not in seen or ch in GROUND or ch in ("#", " "):
+                raise MapError(level.path, level.tutorial[2], 1, f"tutorial: no '{ch}' object in the map")
     for ch, needed, line in level.requires:
         if ch in seen and needed not in seen:
             at_line, at_column = seen[ch]
@@ -263,6 +283,7 @@ def compile_map(level: LevelMap) -> dict:
                                 ((b - a) * s, level.wall_height, s), level.wall_material))
 
     props = []
+    names_of: dict[str, list[str]] = {}  # character -> the paths of its objects
     counts: dict[str, int] = {}
     for r, row in enumerate(level.grid):
         for c, ch in enumerate(row):
@@ -282,6 +303,7 @@ def compile_map(level: LevelMap) -> dict:
                 obj["components"] = [{"type": "PullableObjectPhysicFloater", "rb": f"Props/{obj['name']}",
                                       "amplitude": 0.25, "extraYOffset": 0.3}]
             props.append(obj)
+            names_of.setdefault(ch, []).append(f"Props/{obj['name']}")
 
     return {
         "comment": f"Compiled from {pathlib.Path(level.path).name} by tools/levelmap.py; edit the map, not this file.",
@@ -313,8 +335,21 @@ def compile_map(level: LevelMap) -> dict:
                 "overrides": [{"path": "GameplayCamera", "type": "VirtualCamera", "follow": "Player/CameraBodyTarget"}],
             },
             {"name": "Props", "children": props},
-        ],
+        ] + tutorial_objects(level, names_of),
     }
+
+
+def tutorial_objects(level: LevelMap, names_of: dict) -> list:
+    if not level.tutorial:
+        return []
+    throw, chain, _ = level.tutorial
+    turn = {(0, 0, 1): 0, (1, 0, 0): 90, (0, 0, -1): 180, (-1, 0, 0): 270}[tuple(level.forward)]
+    obj = {"template": "Tutorials/Basics", "name": "Tutorial", "position": [0, 0, 0],
+           "overrides": [{"path": "Throw", "type": "TutorialSegment", "targets": [n for ch in throw for n in names_of[ch]]},
+                         {"path": "Chain", "type": "TutorialSegment", "targets": [n for ch in chain for n in names_of[ch]]}]}
+    if turn:
+        obj["rotation"] = [0, turn, 0]
+    return [obj]
 
 
 def render(scene: dict) -> str:

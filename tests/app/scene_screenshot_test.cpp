@@ -186,11 +186,15 @@ void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path
       EXPECT_TRUE(blue) << "no hero blue at the head or the body: " << seen;
     }
 
-    // The joystick under the resting finger: a bright knob on whatever is below.
-    const Color knob = Sample(pic, {kTouchX, kTouchY, 0});
-    EXPECT_GT(knob.r, 0.7f) << Describe(knob);
-    EXPECT_GT(knob.g, 0.7f) << Describe(knob);
-    EXPECT_GT(knob.b, 0.7f) << Describe(knob);
+    // The joystick under the resting finger, unless a tutorial or a start window hides it: a bright knob
+    // on whatever is below.
+    toolkit::windows::WindowController* joystick = OpenWindow("JoystickWindow");
+    if (joystick && joystick->gameObject().ActiveInHierarchy()) {
+      const Color knob = Sample(pic, {kTouchX, kTouchY, 0});
+      EXPECT_GT(knob.r, 0.7f) << Describe(knob);
+      EXPECT_GT(knob.g, 0.7f) << Describe(knob);
+      EXPECT_GT(knob.b, 0.7f) << Describe(knob);
+    }
   }
 
   std::vector<GameObject*> enemies;

@@ -237,10 +237,10 @@ TEST_F(GameWindowsTest, AWinBeforeTheStartTapOpensNoScoreBarOverTheVictory) {
   EXPECT_TRUE(trace.Lines("OnLevelStarted").empty());
 }
 
-// A level without a mission (a compiled map, the sandbox) starts at once: its score bar shows the level
+// A level without a mission (the sandbox, a showcase) starts at once: its score bar shows the level
 // number and the money, the pills side by side, and the end windows show the level in the default frame.
 TEST_F(GameWindowsTest, ALevelWithoutAMissionStartsAtOnceWithItsScoreBar) {
-  Scenes().SetBuildList({"scenes/Sandbox.json"});
+  Scenes().SetBuildList({"scenes/PatrolShowcase.json"});
   Prefs::SetInt("currentLevel", 2);
   ASSERT_TRUE(Scenes().LoadSceneNow(0));
   ctx.Step(40);

@@ -20,6 +20,7 @@
 #include "game/ui/game_windows.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/desktop_app.h"
 #include "platform/scene/scene_manager.h"
@@ -161,7 +162,11 @@ void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path
   Picture pic;
   ASSERT_TRUE(Load(options.screenshotPath, pic));
   const Camera* camera = Camera::Main();
-  ASSERT_NE(camera, nullptr);
+  // A placeholder level (a manager and an empty root) has no camera and nothing to look at.
+  if (!camera) {
+    EXPECT_EQ(session.engine().FindWithTag("Player"), nullptr) << "a player but no camera";
+    return;
+  }
 
   GameObject* player = session.engine().FindWithTag("Player");
   if (player) {
@@ -252,6 +257,8 @@ TEST(SceneScreenshotTest, PlayerEnemiesJoystickAndScoreBarShowInEveryScene) {
   for (int index = 0; index < scenes; ++index) {
     SCOPED_TRACE("scene " + std::to_string(index));
     tether::testing::ScopedMemoryPrefs prefs;
+    // The stored level picks the scene: without it every scene would hand over to the first.
+    Prefs::SetInt("currentLevel", index);
     tether::app::ReplaySession session(RestingFinger(), 540, 960, 0);
     std::string error;
     ASSERT_TRUE(session.Ready(error)) << error;

@@ -168,6 +168,9 @@ enemy = {
         {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
         {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 0.9, 0], "radius": 0.55, "height": 1.8},
         {"type": "Rigidbody", "mass": 60, "isKinematic": True, "constraints": "FreezeRotation"},
+        # Before the controller: a kill turns the body's collider off, and later listeners hear no more.
+        {"type": "EnemyCollisionSplatter", "splatVFX": "Enemy/HitSparks", "splatImpulse": 5,
+         "splatCooldown": 0.3},
         {"type": "EnemyController", "pushableRigidbody": "#enemy", "isPushable": True, "captureResistance": 0.6,
          "animator": "Enemy/Model", "ragDollController": "Enemy/Model/Rig", "parentRb": "#enemy",
          "minImpulseForceToDie": 25, "deadColor": [0.5, 0.5, 0.5, 1], "penetrationLerpAmount": 8},
@@ -180,6 +183,13 @@ enemy = {
         {"name": "ExplosionReceiver", "layer": 8, "position": [0, 0.9, 0],
          "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 0.5},
                         {"type": "EnemyExplosionReceiver", "enemyController": "#enemy"}]},
+        {"name": "HitSparks", "position": [0, 1.1, 0],
+         "comment": "Played by a hard hit: a burst of hot sparks at chest height.",
+         "components": [{"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.1,
+                         "startLifetime": 0.35, "startSpeed": 7, "startSize": 0.24,
+                         "startColor": [1, 0.7, 0.3, 1], "gravityModifier": 0.6, "maxParticles": 24,
+                         "shape": "Sphere", "shapeRadius": 0.15, "additive": True, "endSizeScale": 0.2,
+                         "emission": {"rateOverTime": 0, "burstCount": 18}}]},
     ],
 }
 write("content/resources/Enemies/Enemy.json", {"objects": [enemy]})
@@ -192,7 +202,7 @@ patrolling["comment"] = (
     "A patrolling enemy: the standing enemy's body, a navigation agent, a vision fan (Vision), a hearing zone "
     "(Hearing), the attack range marker (AttackZone) and a noise source that calls the others to its body. "
     "Patrol points are given per level (patrolPoints or pointsContainer). Written by tools/make_character_rig.py.")
-patrolling["components"][3] = {
+patrolling["components"][4] = {
     "type": "PatrollingEnemyController", "pushableRigidbody": "#enemy", "isPushable": True,
     "captureResistance": 0.6, "animator": "Enemy/Model", "ragDollController": "Enemy/Model/Rig",
     "parentRb": "#enemy", "minImpulseForceToDie": 25, "deadColor": [0.5, 0.5, 0.5, 1],

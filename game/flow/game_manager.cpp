@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/core/transform.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
@@ -28,6 +29,16 @@ toolkit::windows::WindowController* OpenWindow(const char* name) {
 // The victory and game-over windows show the current mission's frame; a placeholder without it is fine.
 void OpenWindowWithMissionFrame(const char* name) {
   if (auto* host = dynamic_cast<IMissionFrameHost*>(OpenWindow(name))) host->LoadCurrentMissionFrame();
+}
+
+bool IsWindowOpen(const char* name) {
+  auto* manager = toolkit::windows::WindowsManager::Instance();
+  if (!manager || !manager->windowsContainer) return false;
+  for (platform::Transform* child : manager->windowsContainer->Children()) {
+    auto* window = child->gameObject().GetComponent<toolkit::windows::WindowController>();
+    if (window && !window->IsClosing() && window->WindowName() == name) return true;
+  }
+  return false;
 }
 
 void CloseAllWindows() {
@@ -64,7 +75,15 @@ void GameManager::Start() {
   // reports the previous scene's index. The load itself happens at the end of a frame either way.
   if (_currentLevelCount <= 0) return;
   const int wanted = SceneIndexFor(CurrentLevel(), _currentLevelCount);
-  if (platform::SceneManager::Get().ActiveSceneIndex() != wanted) LoadCurrentLevel();
+  if (platform::SceneManager::Get().ActiveSceneIndex() != wanted) {
+    _isRedirecting = true;
+    LoadCurrentLevel();
+    return;
+  }
+  // Only a mission starts a level; a played level without one would never show its score and level
+  // number, so it starts at once.
+  if (!missionManager) missionManager.Reset(platform::FindObjectOfType<IMissionManager>());
+  if (!missionManager && playerController) LevelStart();
 }
 
 // Debug shortcuts; only the first key that applies acts in a frame.
@@ -89,6 +108,9 @@ void GameManager::Update() {
 }
 
 void GameManager::OnDestroy() {
+  // Windows outlive scenes: those the wrong scene opened in its only frame (its start window, its joystick)
+  // would stay over the right one.
+  if (_isRedirecting) CloseAllWindows();
   if (IPlayerCharacter* player = _subscribedPlayer.Get())
     player->OnPlayerRevivedEvent().Remove(this, &GameManager::HandlePlayerRevived);
   _subscribedPlayer.Reset();
@@ -108,7 +130,8 @@ platform::Event<>* GameManager::PlayerRevivedEvent() const {
 }
 
 void GameManager::LevelStart() {
-  if (_isLevelStarted) return;
+  // A won level is final: a start window closed by the victory must not open the score bar over it.
+  if (_isLevelStarted || _isLevelComplete) return;
   _isLevelStarted = true;
   OpenWindow(kScoreWindow);
   const int level = CurrentLevel();
@@ -141,6 +164,8 @@ void GameManager::GameOver(bool canRevive) {
 
 void GameManager::HandlePlayerRevived() {
   _isGameOver = false;
+  // The game over closed every window: the run goes on, and so does its score bar.
+  if (_isLevelStarted && !IsWindowOpen(kScoreWindow)) OpenWindow(kScoreWindow);
   platform::Trace::Emit("OnPlayerRevived", {{"level", CurrentLevel()}});
 }
 

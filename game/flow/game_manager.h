@@ -116,6 +116,8 @@ class GameManager : public SceneSingleton<GameManager> {
   bool _isLevelComplete = false;
   bool _isGameOver = false;
   bool _isLevelStarted = false;
+  // Start found the wrong scene and asked for the right one.
+  bool _isRedirecting = false;
   platform::Ref<IPlayerCharacter> _subscribedPlayer;
 };
 

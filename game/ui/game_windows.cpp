@@ -179,13 +179,11 @@ void MissionFrameWindow::LoadMissionFrame(const MissionFrame& missionFrame) {
 }
 
 void MissionFrameWindow::LoadCurrentMissionFrame() {
+  // A level without a mission still shows its number in the default frame.
   missions::MissionDescription* mission = CurrentMission();
-  if (!mission) {
-    platform::Log::Warning("Window '" + WindowName() + "': the level has no mission; no mission frame shown");
-    return;
-  }
   if (const MissionFrame* frame = LoadPanel<MissionFrame>(
-          OrDefault(mission->missionFramePrefab, kDefaultMissionFrame), *this, "missionFramePrefab"))
+          mission ? OrDefault(mission->missionFramePrefab, kDefaultMissionFrame) : kDefaultMissionFrame,
+          *this, "missionFramePrefab"))
     LoadMissionFrame(*frame);
 }
 

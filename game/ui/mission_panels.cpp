@@ -73,7 +73,7 @@ void MissionFrame::Awake() {
     missions::MissionDescription* mission = manager ? manager->Mission() : nullptr;
     missionProgressText->text = mission ? std::to_string(mission->CurrentMissionValue()) + "/" +
                                               std::to_string(mission->MissionTargetValue())
-                                        : std::string("0/0");
+                                        : std::string();
   }
   if (currentMissionCounterText)
     currentMissionCounterText->text = MissionCounterText(flow::GameManager::CurrentLevel());

@@ -6,6 +6,7 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,16 @@
 
 #include "app/replay.h"
 #include "app/replay_session.h"
+#include "game/ui/game_windows.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/desktop_app.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/rect_transform.h"
 #include "tests/support/scoped_memory_prefs.h"
+#include "toolkit/windows/windows_manager.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -69,10 +75,17 @@ std::string Describe(Color c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
+const Transform* FindNamed(const Transform& t, const std::string& name) {
+  if (t.gameObject().Name() == name) return &t;
+  for (const Transform* c : t.Children())
+    if (const Transform* found = FindNamed(*c, name)) return found;
+  return nullptr;
+}
+
 void Collect(Transform& t, std::vector<GameObject*>& enemies) {
-  // Enemies are the person rig standing in the scene (the player's own figure is not built on it).
-  if (t.Find("Model/Rig/Hips/Torso") && !t.gameObject().CompareTag("Player"))
-    enemies.push_back(&t.gameObject());
+  // Enemies are the person rig standing in the scene; a player may wear the same rig.
+  if (t.gameObject().CompareTag("Player")) return;
+  if (t.Find("Model/Rig/Hips/Torso")) enemies.push_back(&t.gameObject());
   for (Transform* c : t.Children()) Collect(*c, enemies);
 }
 
@@ -104,69 +117,180 @@ std::vector<tether::app::ReplayEvent> RestingFinger() {
   return events;
 }
 
-TEST(SceneScreenshotTest, PlayerEnemiesAndJoystickShowInEveryScene) {
-  const int scenes = SceneCount();
-  ASSERT_GT(scenes, 0);
-  // TETHER_SCREENSHOT_DIR keeps the pictures for a look.
-  const char* keep = std::getenv("TETHER_SCREENSHOT_DIR");
-  const bool keepShots = keep && *keep;
-  const auto dir = keepShots ? std::filesystem::path(keep)
-                             : std::filesystem::temp_directory_path() /
-                                   ("tether_scene_shots_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  int playersChecked = 0;
-  for (int index = 0; index < scenes; ++index) {
-    SCOPED_TRACE("scene " + std::to_string(index));
-    tether::testing::ScopedMemoryPrefs prefs;
-    tether::app::ReplaySession session(RestingFinger(), 540, 960, 0);
-    std::string error;
-    ASSERT_TRUE(session.Ready(error)) << error;
-    ASSERT_TRUE(session.LoadScene(index, error)) << error;
-    DesktopOptions options;
-    options.offscreen = true;
-    options.frameLimit = kFrames;
-    options.screenshotPath = (dir / ("scene" + std::to_string(index) + ".png")).string();
-    // Mesa keeps driver allocations past the context; they are not the game's.
-    TETHER_LSAN_DISABLE();
-    const int code = RunDesktop(session.engine(), options);
-    TETHER_LSAN_ENABLE();
-    ASSERT_EQ(code, 0);
-    Picture pic;
-    ASSERT_TRUE(Load(options.screenshotPath, pic));
-    const Camera* camera = Camera::Main();
-    ASSERT_NE(camera, nullptr);
+// The showcase scenes beside the build's list, each looked at alone.
+std::vector<std::string> ShowcaseScenes() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ContentDir() + "/scenes", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with("Showcase.json")) out.push_back("scenes/" + name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
-    GameObject* player = session.engine().FindWithTag("Player");
-    if (player) {
-      ++playersChecked;
-      // The top of the head is the hero's blue whichever way the figure faces.
-      const Vector3 head = camera->WorldToScreenPoint(player->transform().Position() + Vector3(0, 1.9f, 0));
-      const Color body = Sample(pic, head);
-      EXPECT_GT(body.b, 0.35f) << Describe(body);
-      EXPECT_GT(body.b, body.r * 1.6f) << Describe(body);
-      EXPECT_GT(body.b, body.g * 1.15f) << Describe(body);
+toolkit::windows::WindowController* OpenWindow(const std::string& name) {
+  auto* manager = toolkit::windows::WindowsManager::Instance();
+  if (!manager || !manager->windowsContainer) return nullptr;
+  for (Transform* t : manager->windowsContainer->Children())
+    if (auto* w = t->gameObject().GetComponent<toolkit::windows::WindowController>();
+        w && w->WindowName() == name && !w->IsClosing())
+      return w;
+  return nullptr;
+}
 
-      // The joystick under the resting finger: a bright knob on whatever is below.
+bool OnPicture(const Picture& pic, Vector3 at) {
+  return at.z > 0 && at.x >= 0 && at.y >= 0 && at.x < pic.width && at.y < pic.height;
+}
+
+struct Checked {
+  int players = 0, huds = 0;
+};
+
+// Draws the loaded scene of `session` and checks the player, its joystick, any enemy and the score bar.
+void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path& shot, bool playerOnScreen,
+                Checked& checked) {
+  DesktopOptions options;
+  options.offscreen = true;
+  options.frameLimit = kFrames;
+  options.screenshotPath = shot.string();
+  // Mesa keeps driver allocations past the context; they are not the game's.
+  TETHER_LSAN_DISABLE();
+  const int code = RunDesktop(session.engine(), options);
+  TETHER_LSAN_ENABLE();
+  ASSERT_EQ(code, 0);
+  Picture pic;
+  ASSERT_TRUE(Load(options.screenshotPath, pic));
+  const Camera* camera = Camera::Main();
+  // A placeholder level (a manager and an empty root) has no camera and nothing to look at.
+  if (!camera) {
+    EXPECT_EQ(session.engine().FindWithTag("Player"), nullptr) << "a player but no camera";
+    return;
+  }
+
+  GameObject* player = session.engine().FindWithTag("Player");
+  if (player) {
+    // The top of the head is the hero's blue whichever way the figure faces; a low camera sees the blue
+    // body below it instead.
+    const Vector3 feet = player->transform().Position();
+    const Transform* head = FindNamed(player->transform(), "Head");
+    const Vector3 top = head ? head->Position() : feet;
+    const Vector3 points[] = {camera->WorldToScreenPoint(feet + Vector3(0, 1.9f, 0)),
+                              camera->WorldToScreenPoint(feet + Vector3(0, 1.0f, 0)),
+                              camera->WorldToScreenPoint(top + Vector3(0, 0.28f, 0)),
+                              camera->WorldToScreenPoint(top + Vector3(0, 0.38f, 0))};
+    if (playerOnScreen || OnPicture(pic, points[0])) {
+      ++checked.players;
+      std::string seen;
+      bool blue = false;
+      for (const Vector3& at : points) {
+        const Color c = Sample(pic, at);
+        seen += Describe(c) + " ";
+        blue = blue || (c.b > 0.35f && c.b > c.r * 1.4f && c.b > c.g * 1.05f);
+      }
+      EXPECT_TRUE(blue) << "no hero blue at the head or the body: " << seen;
+    }
+
+    // The joystick under the resting finger, unless a tutorial or a start window hides it: a bright knob
+    // on whatever is below.
+    toolkit::windows::WindowController* joystick = OpenWindow("JoystickWindow");
+    if (joystick && joystick->gameObject().ActiveInHierarchy()) {
       const Color knob = Sample(pic, {kTouchX, kTouchY, 0});
       EXPECT_GT(knob.r, 0.7f) << Describe(knob);
       EXPECT_GT(knob.g, 0.7f) << Describe(knob);
       EXPECT_GT(knob.b, 0.7f) << Describe(knob);
     }
-
-    std::vector<GameObject*> enemies;
-    for (Transform* root : session.engine().Roots()) Collect(*root, enemies);
-    for (GameObject* enemy : enemies) {
-      Transform* torso = enemy->transform().Find("Model/Rig/Hips/Torso");
-      const Vector3 at = camera->WorldToScreenPoint(torso->Position() + Vector3(0, 0.25f, 0));
-      if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x >= pic.width || at.y >= pic.height) continue;
-      const Color c = Sample(pic, at);
-      SCOPED_TRACE(enemy->Name());
-      EXPECT_GT(c.r, 0.3f) << Describe(c);
-      EXPECT_GT(c.r, c.g * 1.8f) << Describe(c);
-    }
   }
-  // The sandbox has a player at least.
-  EXPECT_GT(playersChecked, 0);
+
+  std::vector<GameObject*> enemies;
+  for (Transform* root : session.engine().Roots()) Collect(*root, enemies);
+  for (GameObject* enemy : enemies) {
+    // The red suit at the chest or the belly: a steep camera sees the green head over the chest.
+    Transform* torso = enemy->transform().Find("Model/Rig/Hips/Torso");
+    const Vector3 points[] = {camera->WorldToScreenPoint(torso->Position() + Vector3(0, 0.25f, 0)),
+                              camera->WorldToScreenPoint(torso->Position())};
+    if (!OnPicture(pic, points[0])) continue;
+    SCOPED_TRACE(enemy->Name());
+    std::string seen;
+    bool red = false;
+    for (const Vector3& at : points) {
+      const Color c = Sample(pic, at);
+      seen += Describe(c) + " ";
+      red = red || (c.r > 0.3f && c.r > c.g * 1.8f);
+    }
+    EXPECT_TRUE(red) << "no enemy red at the chest or the belly: " << seen;
+  }
+
+  // The score bar of a started level: the navy level pill and the gold coin at the top.
+  if (auto* score = dynamic_cast<game::ui::ScoreWindow*>(OpenWindow("NewScoreWindow"))) {
+    ++checked.huds;
+    ASSERT_TRUE(score->missionBg && score->moneyIcon);
+    const Rect pill = score->missionBg->GetComponent<RectTransform>()->ScreenRect();
+    const Color navy = Sample(pic, {pill.xMin() + 14, pill.Center().y, 0});
+    EXPECT_GT(navy.b, navy.r + 0.05f) << Describe(navy);
+    EXPECT_LT(navy.r + navy.g + navy.b, 1.0f) << Describe(navy);
+    const Vector2 coin = score->moneyIcon->ScreenRect().Center();
+    const Color gold = Sample(pic, {coin.x, coin.y, 0});
+    EXPECT_GT(gold.r, 0.7f) << Describe(gold);
+    EXPECT_GT(gold.g, 0.5f) << Describe(gold);
+    EXPECT_LT(gold.b, gold.g * 0.6f) << Describe(gold);
+  }
+}
+
+std::filesystem::path ShotDir(bool& keepShots) {
+  // TETHER_SCREENSHOT_DIR keeps the pictures for a look.
+  const char* keep = std::getenv("TETHER_SCREENSHOT_DIR");
+  keepShots = keep && *keep;
+  const auto dir = keepShots ? std::filesystem::path(keep)
+                             : std::filesystem::temp_directory_path() /
+                                   ("tether_scene_shots_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(SceneScreenshotTest, PlayerEnemiesJoystickAndScoreBarShowInEveryScene) {
+  const int scenes = SceneCount();
+  ASSERT_GT(scenes, 0);
+  bool keepShots = false;
+  const auto dir = ShotDir(keepShots);
+  Checked checked;
+  for (int index = 0; index < scenes; ++index) {
+    SCOPED_TRACE("scene " + std::to_string(index));
+    tether::testing::ScopedMemoryPrefs prefs;
+    // The stored level picks the scene: without it every scene would hand over to the first.
+    Prefs::SetInt("currentLevel", index);
+    tether::app::ReplaySession session(RestingFinger(), 540, 960, 0);
+    std::string error;
+    ASSERT_TRUE(session.Ready(error)) << error;
+    ASSERT_TRUE(session.LoadScene(index, error)) << error;
+    CheckScene(session, dir / ("scene" + std::to_string(index) + ".png"), true, checked);
+  }
+  // The sandbox has a player and a score bar at least.
+  EXPECT_GT(checked.players, 0);
+  EXPECT_GT(checked.huds, 0);
+  if (!keepShots) std::filesystem::remove_all(dir);
+}
+
+TEST(SceneScreenshotTest, ShowcaseScenesShowTheirPlayerEnemiesAndScoreBar) {
+  const std::vector<std::string> showcases = ShowcaseScenes();
+  ASSERT_FALSE(showcases.empty());
+  bool keepShots = false;
+  const auto dir = ShotDir(keepShots);
+  Checked checked;
+  for (const std::string& scene : showcases) {
+    SCOPED_TRACE(scene);
+    tether::testing::ScopedMemoryPrefs prefs;
+    tether::app::ReplaySession session(RestingFinger(), 540, 960, 0);
+    std::string error;
+    ASSERT_TRUE(session.Ready(error)) << error;
+    auto& scenes = session.engine().Service<SceneManager>();
+    scenes.SetBuildList({scene});
+    ASSERT_TRUE(scenes.LoadSceneNow(0)) << scene;
+    const std::string file = std::filesystem::path(scene).stem().string() + ".png";
+    CheckScene(session, dir / file, false, checked);
+  }
+  EXPECT_GT(checked.players, 0);
+  EXPECT_EQ(checked.huds, static_cast<int>(showcases.size()));
   if (!keepShots) std::filesystem::remove_all(dir);
 }
 

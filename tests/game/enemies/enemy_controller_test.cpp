@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "tests/game/enemies/enemies_test_support.h"
 
@@ -192,6 +193,10 @@ TEST(EnemyHitTest, AThrownCrateKnocksTheEnemyOutInTheSimulation) {
   EXPECT_EQ(scene.Manager()->DeadEnemiesCount(), 1);
   EXPECT_EQ(scene.Effects()->slowMos.size(), 1u);
   EXPECT_TRUE(enemy->GetRagdollController()->RagDollState());
+  // The killing blow also throws the hit sparks, though the kill turns the body's collider off.
+  platform::Transform* sparks = enemy->transform().Find("HitSparks");
+  ASSERT_NE(sparks, nullptr);
+  EXPECT_GT(sparks->gameObject().GetComponent<platform::ParticleSystem>()->ParticleCount(), 0);
 }
 
 }  // namespace

@@ -207,7 +207,8 @@ TEST_F(GameManagerTest, EachMomentOpensItsWindowAfterClosingTheOthers) {
   gm.GameOver(true);
   Player()->Revive();
   ctx.RunFor(0.5f);
-  EXPECT_EQ(Windows(), (std::vector<std::string>{"GameOverWindow(Clone)"}));
+  // The revive brings the score bar back (this player leaves the game-over window open).
+  EXPECT_EQ(Windows(), (std::vector<std::string>{"GameOverWindow(Clone)", "NewScoreWindow(Clone)"}));
   gm.LevelComplete();
   ctx.RunFor(0.5f);
   EXPECT_EQ(Windows(), (std::vector<std::string>{"MissionCompleteWindow(Clone)"}));
@@ -217,8 +218,10 @@ TEST_F(GameManagerTest, EachMomentOpensItsWindowAfterClosingTheOthers) {
                                "WindowClosed window=NewScoreWindow",
                                "WindowOpened window=GameOverWindow",
                                "OnGameOver level=0",
+                               "WindowOpened window=NewScoreWindow",
                                "OnPlayerRevived level=0",
                                "WindowClosed window=GameOverWindow",
+                               "WindowClosed window=NewScoreWindow",
                                "WindowOpened window=MissionCompleteWindow",
                                "OnLevelComplete level=0",
                            }));

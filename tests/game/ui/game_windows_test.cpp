@@ -201,6 +201,98 @@ TEST_F(GameWindowsTest, GameOverShowsTheFrameAndReviveClosesIt) {
   EXPECT_FALSE(GameManager::Instance->IsGameOver());
 }
 
+// The game over closes the score bar with every other window; a revive brings it back, once.
+TEST_F(GameWindowsTest, AReviveBringsBackTheScoreBar) {
+  Start();
+  Open("NewMissionStartWindow")->CloseWindow();
+  ctx.Step(30);
+  ASSERT_NE(Open("NewScoreWindow"), nullptr);
+  auto* player = GameManager::Instance->Player<player::PlayerController>();
+  ASSERT_NE(player, nullptr);
+  player->KillPlayer(true);
+  EXPECT_EQ(Open("NewScoreWindow"), nullptr);
+  ctx.Step(30);
+  Tap(*FindButton(*Open("GameOverWindow"), "ReviveButton"));
+  ctx.Step(30);
+  auto* score = Open<ScoreWindow>("NewScoreWindow");
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ(score->currentLevelText->text, "mission 1");
+  int scores = 0;
+  for (platform::Transform* t : WindowsManager::Instance()->windowsContainer->Children())
+    if (auto* w = t->gameObject().GetComponent<WindowController>(); w && !w->IsClosing())
+      scores += w->WindowName() == "NewScoreWindow";
+  EXPECT_EQ(scores, 1);
+}
+
+// The victory closes the start window, whose closing starts the first stage: the score bar must not
+// open over the victory.
+TEST_F(GameWindowsTest, AWinBeforeTheStartTapOpensNoScoreBarOverTheVictory) {
+  Start();
+  ASSERT_NE(Open("NewMissionStartWindow"), nullptr);
+  Press(platform::KeyCode::Keypad0);
+  ctx.Step(40);
+  EXPECT_NE(Open("MissionCompleteWindow"), nullptr);
+  EXPECT_EQ(Open("NewScoreWindow"), nullptr);
+  EXPECT_FALSE(GameManager::Instance->IsLevelStarted());
+  EXPECT_TRUE(trace.Lines("OnLevelStarted").empty());
+}
+
+// A level without a mission (the sandbox, a showcase) starts at once: its score bar shows the level
+// number and the money, the pills side by side, and the end windows show the level in the default frame.
+TEST_F(GameWindowsTest, ALevelWithoutAMissionStartsAtOnceWithItsScoreBar) {
+  Scenes().SetBuildList({"scenes/PatrolShowcase.json"});
+  Prefs::SetInt("currentLevel", 2);
+  ASSERT_TRUE(Scenes().LoadSceneNow(0));
+  ctx.Step(40);
+  ASSERT_NE(GameManager::Instance.Get(), nullptr);
+  EXPECT_TRUE(GameManager::Instance->IsLevelStarted());
+  auto* score = Open<ScoreWindow>("NewScoreWindow");
+  ASSERT_NE(score, nullptr);
+  EXPECT_EQ(score->currentLevelText->text, "mission 3");
+  EXPECT_EQ(score->scoreText->text, "0");
+  for (const auto& size : {std::pair{540, 960}, std::pair{1280, 720}}) {
+    platform::Screen::SetSize(size.first, size.second);
+    ctx.Step();
+    const platform::Rect level = score->missionBg->GetComponent<platform::RectTransform>()->ScreenRect();
+    const platform::Rect money = score->moneyIcon->transform()
+                                     .Parent()
+                                     ->gameObject()
+                                     .GetComponent<platform::RectTransform>()
+                                     ->ScreenRect();
+    EXPECT_FALSE(level.Overlaps(money)) << size.first << "x" << size.second;
+  }
+  auto* player = GameManager::Instance->Player<player::PlayerController>();
+  ASSERT_NE(player, nullptr);
+  player->KillPlayer(true);
+  auto* over = Open<GameOverWindow>("GameOverWindow");
+  ASSERT_NE(over, nullptr);
+  ASSERT_NE(over->loadedMissionFrame.Get(), nullptr);
+  EXPECT_EQ(over->loadedMissionFrame->currentMissionCounterText->text, "mission 3");
+  EXPECT_EQ(over->loadedMissionFrame->missionProgressText->text, "");
+  EXPECT_TRUE(over->loadedMissionFrame->missionStageIndicators.empty());
+}
+
+// The stored level names another scene than the one the engine started with: the windows that scene
+// opened in its one frame go with it, and the right scene shows one start window and one joystick.
+TEST_F(GameWindowsTest, TheWrongFirstSceneLeavesNoWindowOverTheRightOne) {
+  Scenes().SetBuildList({"scenes/MissionStages.json", "scenes/MissionStages.json"});
+  Prefs::SetInt("currentLevel", 1);
+  ASSERT_TRUE(Scenes().LoadSceneNow(0));
+  ctx.Step(40);
+  ASSERT_EQ(Scenes().ActiveSceneIndex(), 1);
+  int start = 0, joystick = 0;
+  for (platform::Transform* t : WindowsManager::Instance()->windowsContainer->Children())
+    if (auto* w = t->gameObject().GetComponent<WindowController>()) {
+      start += w->WindowName() == "NewMissionStartWindow";
+      joystick += w->WindowName() == "JoystickWindow";
+    }
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(joystick, 1);
+  auto* window = Open<StartWindow>("NewMissionStartWindow");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->loadedMissionScreen->currentMissionCounterText->text, "mission 2");
+}
+
 TEST_F(GameWindowsTest, StageCompleteWindowShowsTheFrameActive) {
   Start();
   Open("NewMissionStartWindow")->CloseWindow();

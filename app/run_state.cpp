@@ -242,7 +242,13 @@ int RunState::Start(std::string& error) {
       return 2;
     }
   }
-  if (!session_->LoadScene(options_.scene.value_or(0), error)) return 2;
+  // The demo replay is a walk through the sandbox.
+  const bool loaded =
+      options_.sandbox || (options_.demo && options_.inputFile.empty() && !options_.scene && !options_.level)
+          ? session_->LoadSceneFile(kSandboxScene, error)
+      : options_.level ? session_->LoadLevel(*options_.level, error)
+                       : session_->LoadScene(options_.scene.value_or(0), error);
+  if (!loaded) return 2;
   if (!CheckContent()) {
     error = contentError_;
     return 2;

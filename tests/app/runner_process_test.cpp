@@ -117,7 +117,7 @@ TEST(RunnerProcessTest, InputsThatAreNotBoundedRegularFilesAreRefusedInOneLine) 
       {"--headless --demo --record /dev/full", "", "--record /dev/full: cannot be written: No space left"},
       {"--headless --frames 0", "", "--frames needs a frame count from 1 to 1000000, got '0'"},
       {"--headless --frames 4294967301", "", "got '4294967301'"},
-      {"--headless --frames 3", "TETHER_CONTENT=" + content.string(), "Sandbox.json: is a pipe"},
+      {"--headless --sandbox --frames 3", "TETHER_CONTENT=" + content.string(), "Sandbox.json: is a pipe"},
   };
   for (const Case& c : cases) {
     Result r = Tether(c.args, c.env);
@@ -141,9 +141,9 @@ TEST(RunnerProcessTest, AnUnknownFlagShowsTheUsageAndHelpHasALinePerFlag) {
   EXPECT_EQ(bad.err.rfind("tether: unknown argument '--bogus'\nusage: tether", 0), 0u) << bad.err;
   Result help = Tether("--help");
   EXPECT_EQ(help.code, 0);
-  for (const char* flag : {"--headless ", "--demo ", "--scene N ", "--frames N ", "--dt SECONDS ",
-                           "--input FILE ", "--prefs FILE ", "--trace FILE|- ", "--seed N ", "--screen W H ",
-                           "--record FILE ", "--screenshot FILE ", "--help, -h "}) {
+  for (const char* flag : {"--headless ", "--demo ", "--scene N ", "--level N ", "--sandbox ", "--frames N ",
+                           "--dt SECONDS ", "--input FILE ", "--prefs FILE ", "--trace FILE|- ", "--seed N ",
+                           "--screen W H ", "--record FILE ", "--screenshot FILE ", "--help, -h "}) {
     int lines = 0;
     for (const std::string& line : Lines(help.out)) lines += line.rfind(std::string("  ") + flag, 0) == 0;
     EXPECT_EQ(lines, 1) << flag;
@@ -238,8 +238,8 @@ TEST(RunnerProcessTest, AHeadlessDemoCanBeRecordedAndPlayedBack) {
   const std::string d = dir.string();
   Result rec = Tether("--headless --demo --record " + d + "/rec.jsonl --trace " + d + "/demo.jsonl");
   ASSERT_EQ(rec.code, 0) << rec.err;
-  Result play = Tether("--headless --input " + d + "/rec.jsonl --trace " + d + "/play.jsonl --prefs " + d +
-                       "/prefs.json");
+  Result play = Tether("--headless --sandbox --input " + d + "/rec.jsonl --trace " + d +
+                       "/play.jsonl --prefs " + d + "/prefs.json");
   ASSERT_EQ(play.code, 0) << play.err;
   const std::string a = GameEvents(dir / "demo.jsonl");
   EXPECT_NE(a.find("\"event\":\"Explosion\""), std::string::npos);
@@ -276,7 +276,7 @@ TEST(RunnerProcessTest, AScreenshotRunFollowsTheRecordedDeltasAsHeadlessDoes) {
   const fs::path& dir = scratch.path;
   const std::string d = dir.string();
   WriteUnevenReplay(dir / "uneven.jsonl", 200);
-  const std::string common = " --frames 200 --input " + d + "/uneven.jsonl";
+  const std::string common = " --sandbox --frames 200 --input " + d + "/uneven.jsonl";
   Result shot = Tether(
       "--screenshot " + d + "/shot.png --trace " + d + "/shot.jsonl --prefs " + d + "/p1.json" + common,
       kDesktopEnv);

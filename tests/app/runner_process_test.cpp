@@ -247,6 +247,32 @@ TEST(RunnerProcessTest, AHeadlessDemoCanBeRecordedAndPlayedBack) {
   EXPECT_EQ(Lines(play.out).front(), Lines(rec.out).front());  // frames and simulated time
 }
 
+// --level starts a level as a fresh store would, in memory: the saved progress in --prefs' absence is left
+// alone. --sandbox plays the yard outside the level list, which the stored level never replaces.
+TEST(RunnerProcessTest, LevelAndSandboxPickTheFirstSceneAndKeepIt) {
+  const Scratch scratch;
+  const fs::path& dir = scratch.path;
+  const std::string d = dir.string();
+  Result level =
+      Tether("--headless --level 1 --frames 20 --trace " + d + "/level.jsonl", "XDG_DATA_HOME=" + d);
+  ASSERT_EQ(level.code, 0) << level.err;
+  const std::string levelTrace = GameEvents(dir / "level.jsonl");
+  EXPECT_NE(levelTrace.find("\"event\":\"SceneLoaded\",\"frame\":0,\"index\":1"), std::string::npos)
+      << levelTrace;
+  EXPECT_EQ(levelTrace.find("\"SceneLoaded\"", levelTrace.find("\"SceneLoaded\"") + 1), std::string::npos)
+      << "the level's scene was swapped";
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find("prefs"), std::string::npos) << e.path() << " was written";
+
+  Result sandbox = Tether("--headless --sandbox --frames 20 --trace " + d + "/sandbox.jsonl --prefs " + d +
+                          "/stored.json");
+  ASSERT_EQ(sandbox.code, 0) << sandbox.err;
+  const std::string sandboxTrace = GameEvents(dir / "sandbox.jsonl");
+  EXPECT_NE(sandboxTrace.find("\"index\":-1,\"name\":\"scenes/Sandbox.json\""), std::string::npos)
+      << sandboxTrace;
+  EXPECT_EQ(sandboxTrace.find("\"index\":0"), std::string::npos) << "free play was swapped for a level";
+}
+
 TEST(RunnerProcessTest, AHeadlessRunLoadsNoDesktopLibrary) {
   Result r = Tether("--headless --demo --frames 2", "LD_DEBUG=files");
   ASSERT_EQ(r.code, 0);

@@ -315,6 +315,23 @@ TEST(RunnerProcessTest, AScreenshotRunFollowsTheRecordedDeltasAsHeadlessDoes) {
   EXPECT_EQ(a, GameEvents(dir / "headless.jsonl"));
 }
 
+// A replay that taps a button (the level's start window) taps it in the window too: the game sees the same
+// screen drawn at half size.
+TEST(RunnerProcessTest, AReplayTapsTheSameButtonInTheWindowAsHeadless) {
+  const Scratch scratch;
+  const std::string d = scratch.path.string();
+  const std::string replay = (fs::current_path() / "content/replays/levels/Level01.win.jsonl").string();
+  const std::string common = " --frames 90 --input " + replay;
+  Result shot = Tether("--screenshot " + d + "/shot.png --trace " + d + "/shot.jsonl" + common, kDesktopEnv);
+  ASSERT_EQ(shot.code, 0) << shot.err;
+  Result headless = Tether("--headless --trace " + d + "/headless.jsonl" + common);
+  ASSERT_EQ(headless.code, 0) << headless.err;
+  const std::string a = GameEvents(scratch.path / "shot.jsonl");
+  EXPECT_NE(a.find("\"event\":\"WindowClosed\",\"frame\":23"), std::string::npos) << a;
+  EXPECT_NE(a.find("\"OnLevelStarted\""), std::string::npos) << a;
+  EXPECT_EQ(a, GameEvents(scratch.path / "headless.jsonl"));
+}
+
 // The shot is of the last frame, even when a quit or Escape in the replay ends the run before --frames;
 // either ends it cleanly.
 TEST(RunnerProcessTest, AScreenshotIsWrittenWhenTheReplayEndsTheRunEarly) {

@@ -23,6 +23,9 @@ platform::DesktopOptions DesktopFor(const Options& options) {
     desk.windowWidth = options.screenWidth / 2;
     desk.windowHeight = options.screenHeight / 2;
   }
+  // The window is half the screen the game sees, so the game's screen is the one a headless run has and a
+  // replay's taps land on the same buttons in both.
+  desk.screenScale = 2;
   return desk;
 }
 }  // namespace

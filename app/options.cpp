@@ -31,6 +31,9 @@ const char* Usage() {
          "  --demo              play the shipped demo replay (content/replays/demo.jsonl) from fresh "
          "preferences\n"
          "  --scene N           start in build scene N (default 0)\n"
+         "  --level N           start level N as from a fresh store (in memory unless --prefs names a file): "
+         "the level index is N, the scene its own\n"
+         "  --sandbox           play the free-play sandbox, which is not in the level list\n"
          "  --frames N          run N frames, 1..1000000 (default: a replay's end + 120; 600 headless; 60 "
          "shots)\n"
          "  --dt SECONDS        frame delta in (0, 1] for frames a replay gives none (default 1/60)\n"
@@ -100,15 +103,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.scene = n;
-    } else if (a == "--layout") {
+    } else if (a == "--level" || a == "--layout") {
       const std::string* v = need(i, a);
       int n = 0;
       if (!v) return std::nullopt;
       if (!ParseInteger(*v, n) || n < 0) {
-        error = "--layout needs a level index (0 or more), got '" + *v + "'";
+        error = a + " needs a level index (0 or more), got '" + *v + "'";
         return std::nullopt;
       }
-      o.layout = n;
+      (a == "--level" ? o.level : o.layout) = n;
+    } else if (a == "--sandbox") {
+      o.sandbox = true;
     } else if (a == "--frames") {
       const std::string* v = need(i, a);
       FrameCount n = 0;
@@ -163,6 +168,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "unknown argument '" + a + "'";
       return std::nullopt;
     }
+  }
+  if ((o.scene.has_value() + o.level.has_value() + o.sandbox) > 1) {
+    error = "--scene, --level and --sandbox each choose the first scene: give one of them";
+    return std::nullopt;
   }
   if (o.watch && (o.headless || !o.screenshotFile.empty())) {
     error = "--watch needs the window (not --headless or --screenshot)";

@@ -13,6 +13,8 @@ struct Options {
   bool headless = false;
   bool demo = false;
   std::optional<int> scene;
+  std::optional<int> level;  // the stored level index to start from; its scene is picked as the game does
+  bool sandbox = false;      // the free-play yard, outside the level list (the demo plays it too)
   std::optional<FrameCount> frames;  // 1..kMaxFrames
   float dt = 1.0f / 60.0f;
   std::string inputFile;

@@ -6,6 +6,12 @@
 #include "platform/core/random.h"
 #include "platform/input/screen.h"
 #include "platform/scene/scene_manager.h"
+#if TETHER_HAS_GAME_FLOW
+#include "game/flow/game_manager.h"
+#endif
+#if TETHER_HAS_PLATFORM_PREFS
+#include "platform/prefs/prefs.h"
+#endif
 
 namespace tether::app {
 
@@ -50,6 +56,38 @@ bool ReplaySession::LoadScene(int index, std::string& error) {
     return false;
   }
   if (!scenes.LoadSceneNow(index)) {
+    error = FirstError();
+    return false;
+  }
+  return true;
+}
+
+bool ReplaySession::LoadLevel(int level, std::string& error) {
+  auto& scenes = engine_.Service<platform::SceneManager>();
+  if (!scenes.LoadBuildList()) {
+    error = FirstError();
+    return false;
+  }
+  if (scenes.SceneCount() <= 0) {
+    error = "--level " + std::to_string(level) + ": the build has no scenes";
+    return false;
+  }
+#if TETHER_HAS_GAME_FLOW
+  platform::Prefs::SetInt(game::flow::GameManager::kCurrentLevelKey, level);
+  return LoadScene(game::flow::GameManager::SceneIndexFor(level, scenes.SceneCount()), error);
+#else
+  return LoadScene(level % scenes.SceneCount(), error);
+#endif
+}
+
+bool ReplaySession::LoadSceneFile(const std::string& contentPath, std::string& error) {
+  auto& scenes = engine_.Service<platform::SceneManager>();
+  // The build list still counts the levels that a restart from free play goes to.
+  if (!scenes.LoadBuildList()) {
+    error = FirstError();
+    return false;
+  }
+  if (!scenes.LoadSceneFileNow(contentPath)) {
     error = FirstError();
     return false;
   }

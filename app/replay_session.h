@@ -13,6 +13,9 @@
 
 namespace tether::app {
 
+// The free-play yard: outside the build's level list, so the stored level never replaces it.
+inline constexpr const char* kSandboxScene = "scenes/Sandbox.json";
+
 class ReplaySession {
  public:
   ReplaySession(const std::vector<ReplayEvent>& replay, int screenWidth, int screenHeight,
@@ -25,6 +28,11 @@ class ReplaySession {
   bool Ready(std::string& error) const;
   // Reads the build list and loads scene `index` at once; false with one line in `error`.
   bool LoadScene(int index, std::string& error);
+  // Stores `level` as the player's level index (in the preferences store in use) and loads its scene, as a
+  // fresh start on that level would.
+  bool LoadLevel(int level, std::string& error);
+  // Loads a content scene that is not in the build list (the sandbox) at once.
+  bool LoadSceneFile(const std::string& contentPath, std::string& error);
   // The recorded real delta of replay frame `frame`, or `fallback`.
   float DeltaFor(FrameCount frame, float fallback) const;
 

@@ -38,7 +38,8 @@ bool ApplyReplayStart(const std::vector<std::string>& args, Options& options, st
   }
   std::vector<std::string> startArgs;
   platform::PrefsData prefs;
-  static const std::set<std::string> allowed = {"--scene", "--seed", "--dt", "--screen", "--frames"};
+  static const std::set<std::string> allowed = {"--scene", "--level",  "--sandbox", "--seed",
+                                                "--dt",    "--screen", "--frames"};
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (it.key() == "comment") continue;
     if (it.key() == "args") {
@@ -54,7 +55,8 @@ bool ApplyReplayStart(const std::vector<std::string>& args, Options& options, st
         const std::string s = a.get<std::string>();
         if (s.rfind("--", 0) == 0 && !allowed.count(s)) {
           error = path + ": field 'args': ";
-          error += s + " cannot be set here (only --scene, --seed, --dt, --screen, --frames)";
+          error +=
+              s + " cannot be set here (only --scene, --level, --sandbox, --seed, --dt, --screen, --frames)";
           return false;
         }
         startArgs.push_back(s);

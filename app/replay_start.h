@@ -3,9 +3,10 @@
 // progress): a file beside the replay, "X.start.json" for "X.jsonl", that the runner reads whenever it plays
 // the replay:
 //   {"args": ["--scene", "2", "--seed", "7"], "prefs": {"currentLevel": 2, "levelStageIndex": 1}}
-// "args" are runner arguments applied before the command line's (which win); only --scene, --seed, --dt,
-// --screen and --frames may appear. "prefs" (integers, floats, texts) fill an in-memory preferences store
-// the run starts from, so playing a replay never touches the player's saved progress.
+// "args" are runner arguments applied before the command line's (which win); only --scene, --level,
+// --sandbox, --seed, --dt, --screen and --frames may appear. "prefs" (integers, floats, texts) fill an
+// in-memory preferences store the run starts from, so playing a replay never touches the player's saved
+// progress.
 #include <string>
 #include <vector>
 

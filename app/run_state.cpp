@@ -160,8 +160,9 @@ int RunState::Start(std::string& error) {
   // So do a replay with a start file (from its preferences) and a fingerprinted run: neither may depend on,
   // nor change, the progress saved on this machine.
   const bool fingerprinted = !options_.fingerprintFile.empty() || !options_.checkFingerprintFile.empty();
-  const bool fileStore =
-      !options_.prefsFile.empty() || (!options_.demo && !options_.startPrefs && !fingerprinted);
+  // A run started at a level (--level) plays it as a fresh start would, and leaves the saved progress alone.
+  const bool fileStore = !options_.prefsFile.empty() ||
+                         (!options_.demo && !options_.startPrefs && !fingerprinted && !options_.level);
   const std::filesystem::path prefsPath = !fileStore ? std::filesystem::path()
                                           : options_.prefsFile.empty()
                                               ? platform::DefaultPrefsPath()
@@ -252,7 +253,13 @@ int RunState::Start(std::string& error) {
       return 2;
     }
   }
-  if (!session_->LoadScene(options_.scene.value_or(0), error)) return 2;
+  // The demo replay is a walk through the sandbox.
+  const bool loaded =
+      options_.sandbox || (options_.demo && options_.inputFile.empty() && !options_.scene && !options_.level)
+          ? session_->LoadSceneFile(kSandboxScene, error)
+      : options_.level ? session_->LoadLevel(*options_.level, error)
+                       : session_->LoadScene(options_.scene.value_or(0), error);
+  if (!loaded) return 2;
   if (!CheckContent()) {
     error = contentError_;
     return 2;

@@ -30,7 +30,7 @@ void BM_DemoReplay(benchmark::State& state) {
     Prefs::SetStore(&store);
     {
       tether::app::ReplaySession session(replay, 1080, 1920, 0);
-      if (!session.LoadScene(0, error)) {
+      if (!session.LoadSceneFile(tether::app::kSandboxScene, error)) {
         state.SkipWithError(error.c_str());
         break;
       }

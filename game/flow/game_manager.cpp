@@ -73,7 +73,8 @@ void GameManager::Start() {
   if (!playerController) FindPlayer();
   // The scene check waits for Start: while a scene's objects are being created the scene manager still
   // reports the previous scene's index. The load itself happens at the end of a frame either way.
-  if (_currentLevelCount <= 0) return;
+  // A scene from outside the build (the free-play sandbox, a showcase) is never swapped for a level.
+  if (_currentLevelCount <= 0 || IsFreePlay()) return;
   const int wanted = SceneIndexFor(CurrentLevel(), _currentLevelCount);
   if (platform::SceneManager::Get().ActiveSceneIndex() != wanted) {
     _isRedirecting = true;
@@ -176,6 +177,10 @@ void GameManager::LoadCurrentLevel() {
     return;
   }
   platform::SceneManager::Get().LoadScene(SceneIndexFor(CurrentLevel(), _currentLevelCount));
+}
+
+bool GameManager::IsFreePlay() {
+  return platform::SceneManager::Get().ActiveSceneIndex() == platform::SceneManager::kNotInBuild;
 }
 
 int GameManager::CurrentLevel() {

@@ -91,6 +91,8 @@ class GameManager : public SceneSingleton<GameManager> {
   bool IsLevelStarted() const { return _isLevelStarted; }
   bool IsLevelComplete() const { return _isLevelComplete; }
   static bool IsTutorialComplete();
+  // The loaded scene is not in the build list: play goes on in it whatever the stored level says.
+  static bool IsFreePlay();
   int LevelCount() const { return _currentLevelCount; }
 
   // The build index of a level: the remainder of level / sceneCount, never negative; 0 without scenes.

@@ -240,7 +240,8 @@ void PlayerController::StopPlayer() {
   _joystickMovement = Vector3::Zero();
   isJoystickMovementStarted = false;
   if (JoystickWindow* window = _joystickWindow.Get()) window->ResetJoyStickState();
-  platform::Trace::Emit("OnMoveEnd");
+  // Where the walk ended: replay authors line up the next stroke by it.
+  platform::Trace::Emit("OnMoveEnd", {{"position", transform().Position()}});
   OnMoveEnd.Invoke();
   if (ICaptureZone* zone = captureZone.Get()) zone->DeactivateZone();
   StopCapture();

@@ -68,6 +68,14 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
   return Finish(r.ok, buildIndex, path);
 }
 
+bool SceneManager::LoadSceneFileNow(const std::string& contentPath) {
+  engine_.UnloadScene();
+  active_ = kNotInBuild;
+  activeName_ = contentPath;
+  ContentLoadResult r = ContentReader::ReadFile(contentPath);
+  return Finish(r.ok, kNotInBuild, contentPath);
+}
+
 bool SceneManager::LoadSceneText(const std::string& text, const std::string& name, int buildIndex) {
   engine_.UnloadScene();
   active_ = buildIndex;

@@ -27,8 +27,13 @@ class SceneManager : public EngineService {
   bool LoadScene(int buildIndex);
   // Loads at once (start-up and tests). False when the scene could not be read; nothing of it is kept.
   bool LoadSceneNow(int buildIndex);
+  // Loads a content scene that is not in the build list (free play, showcases) at once; its build index reads
+  // kNotInBuild. False when the scene could not be read.
+  bool LoadSceneFileNow(const std::string& contentPath);
   // Loads a scene from text at once (tests).
   bool LoadSceneText(const std::string& text, const std::string& name = "<scene>", int buildIndex = 0);
+
+  static constexpr int kNotInBuild = -1;
 
   static SceneManager& Get();
 

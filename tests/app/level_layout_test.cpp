@@ -34,7 +34,29 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Vector3;
 
-constexpr int kGeneratedScene = 3;  // the first scene of the build with a generator
+// The build's scene list as file names, read once.
+const std::vector<std::string>& BuildScenes() {
+  static const std::vector<std::string> scenes = [] {
+    std::vector<std::string> out;
+    std::ifstream in(std::string(std::getenv("TETHER_CONTENT") ? std::getenv("TETHER_CONTENT") : "content") +
+                     "/build.json");
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_object() && j["scenes"].is_array())
+      for (const auto& s : j["scenes"]) out.push_back(s.is_string() ? s.get<std::string>() : "");
+    return out;
+  }();
+  return scenes;
+}
+
+// The first scene of the build with a generator: the generated levels follow the hand-made ones.
+int GeneratedScene() {
+  const auto& scenes = BuildScenes();
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i].find("scenes/Generated") == 0) return static_cast<int>(i);
+  ADD_FAILURE() << "no generated level in the build";
+  return 0;
+}
+const int kGeneratedScene = GeneratedScene();
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -101,7 +123,9 @@ TEST(LevelLayout, ALevelIndexGivesTheSameChainInEveryProcessAndAfterARestart) {
     ASSERT_TRUE(in.generator);
     EXPECT_EQ(in.Json() + "\n", a.out) << "a level loaded in process matches a fresh one";
     // Restart, for the levels that play this scene: it loads again (any other level moves on to its own).
-    if (game::flow::GameManager::SceneIndexFor(level, 5) != kGeneratedScene) continue;
+    if (game::flow::GameManager::SceneIndexFor(level, static_cast<int>(BuildScenes().size())) !=
+        kGeneratedScene)
+      continue;
     in.session.engine().Service<platform::SceneManager>().LoadScene(kGeneratedScene);
     in.session.engine().Tick(1.0f / 60);
     in.generator = in.session.engine().FindObjectOfType<game::level::LevelGenerator>();
@@ -126,7 +150,8 @@ TEST(LevelLayout, DrawsTheChainAndRefusesOddArguments) {
 }
 
 TEST(LevelLayout, TheTraceCarriesTheChainWhenTheSceneLoads) {
-  const ProcessRun r = Tether("--headless --scene 3 --frames 1 --trace -");
+  const ProcessRun r =
+      Tether("--headless --scene " + std::to_string(kGeneratedScene) + " --frames 1 --trace -");
   ASSERT_EQ(r.code, 0) << r.err;
   bool found = false;
   std::istringstream in(r.out);
@@ -164,7 +189,8 @@ TEST(LevelLayout, APathLeadsFromTheStartToTheFinish) {
 // down, as a player's throws would. The level must end in the win.
 TEST(LevelLayout, ALevelCanBeWalkedThroughToTheWin) {
   // Levels that play this scene (the game manager would move any other level on to its own scene).
-  for (int level : {3, 8}) {
+  const int count = static_cast<int>(BuildScenes().size());
+  for (int level : {kGeneratedScene, kGeneratedScene + count}) {
     SCOPED_TRACE("level " + std::to_string(level));
     tether::testing::TraceRecorder trace;
     Level l(level);

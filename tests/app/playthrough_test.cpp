@@ -58,7 +58,7 @@ class Playthrough {
       records.push_back(r);
       if (onRecord) onRecord(r);
     });
-    EXPECT_TRUE(session_.LoadScene(0, error)) << error;
+    EXPECT_TRUE(session_.LoadSceneFile(tether::app::kSandboxScene, error)) << error;
   }
   ~Playthrough() { Trace::RemoveSink(sink_); }
 

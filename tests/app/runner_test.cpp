@@ -29,6 +29,13 @@ TEST(OptionsTest, AcceptsTheDocumentedFlags) {
   EXPECT_EQ(o->seed, 7u);
   EXPECT_EQ(o->screenWidth, 720);
   EXPECT_EQ(o->screenHeight, 1280);
+  auto level = ParseOptions({"--headless", "--level", "14"}, error);
+  ASSERT_TRUE(level) << error;
+  EXPECT_EQ(*level->level, 14);
+  EXPECT_FALSE(level->scene);
+  auto sandbox = ParseOptions({"--sandbox"}, error);
+  ASSERT_TRUE(sandbox) << error;
+  EXPECT_TRUE(sandbox->sandbox);
 }
 
 TEST(OptionsTest, RejectsBadArgumentsWithOneClearLine) {
@@ -40,6 +47,10 @@ TEST(OptionsTest, RejectsBadArgumentsWithOneClearLine) {
       {"--dt", "nan"},
       {"--dt", "5"},
       {"--scene", "x"},
+      {"--level", "-1"},
+      {"--level"},
+      {"--level", "2", "--scene", "1"},
+      {"--sandbox", "--level", "2"},
       {"--screen", "100"},
       {"--screen", "0", "100"},
       {"--seed", "-1"},
@@ -159,15 +170,16 @@ TEST(RunnerProcessTest, RecordedDesktopSessionReplaysHeadlessWithTheSameOutcome)
                      "/replays/demo.jsonl";
   std::string rec = dir + "/recorded.jsonl";
   std::string env = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen ";
-  ASSERT_EQ(std::system((env + TETHER_EXE + " --screenshot " + dir + "/rec.png --frames 200 --input " + demo +
-                         " --record " + rec + " --prefs " + dir + "/rec_prefs1.json >/dev/null 2>&1")
-                            .c_str()),
+  ASSERT_EQ(
+      std::system((env + TETHER_EXE + " --screenshot " + dir + "/rec.png --sandbox --frames 200 --input " +
+                   demo + " --record " + rec + " --prefs " + dir + "/rec_prefs1.json >/dev/null 2>&1")
+                      .c_str()),
+      0);
+  ASSERT_EQ(RunExe("--headless --sandbox --frames 200 --input " + rec + " --trace " + dir +
+                   "/t_rec.jsonl --prefs " + dir + "/rec_prefs2.json"),
             0);
-  ASSERT_EQ(RunExe("--headless --frames 200 --input " + rec + " --trace " + dir + "/t_rec.jsonl --prefs " +
-                   dir + "/rec_prefs2.json"),
-            0);
-  ASSERT_EQ(RunExe("--headless --frames 200 --input " + demo + " --trace " + dir + "/t_demo.jsonl --prefs " +
-                   dir + "/rec_prefs3.json"),
+  ASSERT_EQ(RunExe("--headless --sandbox --frames 200 --input " + demo + " --trace " + dir +
+                   "/t_demo.jsonl --prefs " + dir + "/rec_prefs3.json"),
             0);
   std::string a = ReadAll(dir + "/t_rec.jsonl"), b = ReadAll(dir + "/t_demo.jsonl");
   EXPECT_NE(a.find("OnTargetCaptured"), std::string::npos);

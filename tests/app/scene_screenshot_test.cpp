@@ -154,6 +154,11 @@ void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path
   options.offscreen = true;
   options.frameLimit = kFrames;
   options.screenshotPath = shot.string();
+  // A level with a mission waits behind its start window; the player taps it away first.
+  options.beforeFrame = [](platform::DesktopFrame& f) {
+    if (f.index == 5)
+      if (auto* start = OpenWindow("NewMissionStartWindow")) start->CloseWindow();
+  };
   // Mesa keeps driver allocations past the context; they are not the game's.
   TETHER_LSAN_DISABLE();
   const int code = RunDesktop(session.engine(), options);
@@ -210,6 +215,8 @@ void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path
     const Vector3 points[] = {camera->WorldToScreenPoint(torso->Position() + Vector3(0, 0.25f, 0)),
                               camera->WorldToScreenPoint(torso->Position())};
     if (!OnPicture(pic, points[0])) continue;
+    // The score bar covers the top of the screen; an enemy far ahead may stand behind it.
+    if (points[0].y > 0.85f * static_cast<float>(pic.height)) continue;
     SCOPED_TRACE(enemy->Name());
     std::string seen;
     bool red = false;

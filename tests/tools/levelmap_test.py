@@ -59,6 +59,76 @@ class CompileTest(unittest.TestCase):
         self.assertEqual(levelmap.render(compile_text(GOOD)), levelmap.render(compile_text(GOOD)))
 
 
+MISSION = """name: Two Rooms
+goal: kills
+legend:
+  E = Enemies/PatrollingEnemy patrol ab carries K
+  K = Interactables/KeyCard
+  D = Interactables/KeyCardDoor
+  T = Interactables/Teleport set SimpleTeleport.B=@c set 'SimpleTeleport.comment=a way out'
+  Z = Tutorials/TutorialSegment set TutorialSegment.targets=@E*
+---
+#######
+#.222.#
+#..Z.T#
+###D###
+#a.E.b#
+#..P.c#
+#######
+"""
+
+
+def find(objects, path):
+    head, _, rest = path.partition("/")
+    for o in objects:
+        if o.get("name") == head:
+            return o if not rest else find(o.get("children", []), rest)
+    raise KeyError(path)
+
+
+class MissionTest(unittest.TestCase):
+    def setUp(self):
+        self.scene = compile_text(MISSION)
+        self.objects = self.scene["objects"]
+
+    def test_the_game_manager_links_every_manager_and_enemies_get_a_navigation_surface(self):
+        game = find(self.objects, "GameManager")["components"][0]
+        for field, path in (("missionManager", "Mission"), ("statsManager", "Managers/Stats"),
+                            ("enemyManager", "Managers/Enemies"), ("effectManager", "Managers/Effects")):
+            self.assertEqual(game[field], path)
+            find(self.objects, path)  # the target exists
+        self.assertEqual(find(self.objects, "Level")["components"][0]["type"], "NavMeshSurface")
+        goal = find(self.objects, "Mission/Goal")["components"][0]
+        self.assertEqual((goal["type"], goal["missionTargetValue"]), ("EnemiesDestroyMission", 1))
+
+    def test_exits_split_the_stages_and_each_object_sits_in_its_stage(self):
+        stage1 = [o["name"] for o in find(self.objects, "Mission/Stage 1/Playground")["children"]]
+        stage2 = [o["name"] for o in find(self.objects, "Mission/Stage 2/Playground")["children"]]
+        # The door ends the player's room (stage 1, with the enemy that carries its card); beyond it
+        # stage 2 holds the teleport and ends at its exit row.
+        self.assertEqual(stage1, ["KeyCardDoor 1", "PatrollingEnemy 1"])
+        self.assertEqual(stage2, ["Exit 1.2", "TutorialSegment 1", "Teleport 1"])
+        exit_trigger = find(self.objects, "Mission/Stage 2/Playground/Exit 1.2")
+        self.assertEqual(exit_trigger["position"], [0, 1, 8])
+        self.assertEqual(exit_trigger["components"][0]["size"], [6, 2, 2])
+        # Stage 2 begins on the cell just past the door.
+        self.assertEqual(find(self.objects, "Mission/Stage 1/CheckPoint")["position"], [0, 0, 0])
+        self.assertEqual(find(self.objects, "Mission/Stage 2/CheckPoint")["position"], [0, 0, 6])
+
+    def test_doors_complete_their_stage_and_references_name_the_placed_objects(self):
+        door = find(self.objects, "Mission/Stage 1/Playground/KeyCardDoor 1")
+        self.assertEqual(door["overrides"][0]["onDoorOpen"], [{"target": "Mission", "operation": "CompleteCurrentStage"}])
+        enemy = find(self.objects, "Mission/Stage 1/Playground/PatrollingEnemy 1")
+        self.assertEqual(enemy["overrides"][0]["patrolPoints"], ["Level/Waypoints/a", "Level/Waypoints/b"])
+        self.assertEqual(enemy["children"][0]["template"], "Interactables/KeyCard")
+        teleport = find(self.objects, "Mission/Stage 2/Playground/Teleport 1")
+        self.assertEqual(teleport["overrides"][0],
+                         {"type": "SimpleTeleport", "B": "Level/Waypoints/c", "comment": "a way out"})
+        segment = find(self.objects, "Mission/Stage 2/Playground/TutorialSegment 1")
+        self.assertEqual(segment["overrides"][0]["targets"], ["Mission/Stage 1/Playground/PatrollingEnemy 1"])
+        self.assertEqual(find(self.objects, "Level/Waypoints/c")["position"], [4, 0, 0])
+
+
 class ErrorTest(unittest.TestCase):
     CASES = [
         # (name, map text, expected line:column, words in the message)
@@ -74,6 +144,27 @@ class ErrorTest(unittest.TestCase):
         ("bad forward", "forward: up\n---\nP\n", "1:1", "forward 'up'"),
         ("tutorial of nothing", "tutorial: C Z\n---\nPC\n", "1:1", "tutorial: no 'Z' object"),
         ("tutorial of three words", "tutorial: C B X\n---\nPCB\n", "1:1", "one or two words"),
+        ("door without a keycard in its stage",
+         "goal: stages\nlegend:\n  K = Interactables/KeyCard\n  D = Interactables/KeyCardDoor\n---\n#.D.#\n#K1P#\n",
+         "6:3", "door 'D' has no keycard in its stage (stage 1)"),
+        ("stage exit without a goal", "---\nP1\n", "2:2", "stage exit '1' in a map without 'goal:'"),
+        ("a level whose last stage never ends", "goal: stages\n---\n#P.#\n", "3:1", "the last stage (1) has no end"),
+        ("exits that skip a number", "goal: stages\n---\nP1.3\n", "3:4", "stage exit '3' is not reached at the end of stage 3"),
+        ("exits out of order", "goal: stages\n---\nP2.1.\n", "3:2", "stage exit '2' is not reached"),
+        ("a waypoint placed twice", "---\nPa.a\n", "2:4", "waypoint 'a' is placed twice"),
+        ("a patrol to a missing waypoint", "legend:\n  E = Enemies/PatrollingEnemy patrol ab\n---\nPEa\n", "2:1",
+         "waypoint 'b' is not in the grid"),
+        ("a reference to a character placed twice",
+         "legend:\n  T = Interactables/Teleport set SimpleTeleport.B=@X\n---\nPTXX\n", "2:1",
+         "'@X' must name a character placed once; 'X' is placed 2 times"),
+        ("a goal that counts nothing", "goal: kills\n---\nP1.\n", "1:1", "goal 'kills' counts nothing"),
+        ("a malformed goal", "goal: win 3\n---\nP\n", "1:1", "goal 'win 3' is not"),
+        ("an unclosed quote", "legend:\n  T = Interactables/Teleport set 'A.b=c\n---\nPT\n", "2:7", "No closing quotation"),
+        ("a list of a character never placed",
+         "legend:\n  Z = Tutorials/TutorialSegment set TutorialSegment.targets=@C*\n---\nPZ\n", "2:1",
+         "'@C*' names 'C', which the grid does not place"),
+        ("a bad scale", "legend:\n  S = Destructibles/Crates scale 0\n---\nPS\n", "2:1", "scale 0.0 must be above 0"),
+        ("a malformed set", "legend:\n  T = Interactables/Teleport set B=1\n---\nPT\n", "2:1", "set needs"),
     ]
 
     def test_each_malformed_map_names_file_line_and_column(self):

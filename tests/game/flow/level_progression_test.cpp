@@ -35,7 +35,8 @@ struct LevelProgressionTest : ::testing::Test {
   // The shipped level scenes, repeated to `count` entries.
   void UseBuild(int count) {
     std::vector<std::string> list;
-    for (int i = 0; i < count; ++i) list.push_back(i % 2 == 0 ? "scenes/Level1.json" : "scenes/Level2.json");
+    for (int i = 0; i < count; ++i)
+      list.push_back(i % 2 == 0 ? "scenes/fixtures/FlowLevel1.json" : "scenes/fixtures/FlowLevel2.json");
     Scenes().SetBuildList(list);
   }
   // Loads a scene as the engine does at start-up, then lets the first frames run.
@@ -109,6 +110,23 @@ TEST_F(LevelProgressionTest, AWonLevelMovesOnToTheNextSceneAndWrapsAfterTheLast)
   EXPECT_EQ(loads, (std::vector<int>{1, 0}));
   EXPECT_EQ(GameManager::CurrentLevel(), 2);
   EXPECT_NE(ctx.Find("Level 1"), nullptr);
+}
+
+TEST_F(LevelProgressionTest, AFreePlaySceneOutsideTheBuildStaysWhateverTheStoredLevel) {
+  UseBuild(2);
+  GameManager::SetCurrentLevel(1);
+  ASSERT_TRUE(Scenes().LoadSceneFileNow("scenes/fixtures/FlowLevel1.json"));
+  loads.clear();
+  ctx.Step(5);
+  EXPECT_TRUE(loads.empty());
+  EXPECT_EQ(Scenes().ActiveSceneIndex(), SceneManager::kNotInBuild);
+  EXPECT_TRUE(GameManager::IsFreePlay());
+  EXPECT_NE(ctx.Find("Level 1"), nullptr);
+  // Leaving free play goes to the stored level.
+  GameManager::Instance->LoadCurrentLevel();
+  ctx.Step();
+  EXPECT_EQ(loads, std::vector<int>{1});
+  EXPECT_FALSE(GameManager::IsFreePlay());
 }
 
 TEST_F(LevelProgressionTest, RestartAfterADeathReloadsTheSameLevel) {

@@ -27,14 +27,15 @@ using PrefsGuard = tether::testing::ScopedMemoryPrefs;
 
 class TraceRecorder : public tether::testing::TraceRecorder {
  public:
-  // Only the player's own records, which carry no fields (the game manager records its revive with the
-  // level).
+  // Only the player's own records: they carry no fields but the end of a move's position (the game
+  // manager records its revive with the level).
   std::vector<std::string> Player() const {
     std::vector<std::string> out;
     for (const auto& r : records) {
       const std::string& e = r.event;
-      if (r.fields.empty() &&
-          (e == "OnMoveStart" || e == "OnMoveEnd" || e == "OnPlayerDead" || e == "OnPlayerRevived"))
+      const bool own = r.fields.empty() ||
+                       (e == "OnMoveEnd" && r.fields.size() == 1 && r.fields.front().first == "position");
+      if (own && (e == "OnMoveStart" || e == "OnMoveEnd" || e == "OnPlayerDead" || e == "OnPlayerRevived"))
         out.push_back(e);
     }
     return out;

@@ -47,7 +47,7 @@ Legend options, after the template: `rotate DEG`, `y METRES` (height above the g
 `hole` (no ground under the cell: bridges, pits), `patrol ab...` (waypoint letters), `carries K` (a copy of
 K's template rides hidden inside, e.g. a keycard in an enemy), `ends` (the object ends its stage, as doors
 do), and `set [Child/Path:]Type.field=VALUE` (a JSON value; `@X` is the path of the one object placed for
-character X, or of waypoint X).
+character X, or of waypoint X; `[@X,@Y]` a list of such paths).
 
 Usage:
     levelmap.py MAP [-o SCENE]       compile one map (default: content/scenes/<map name>.json)
@@ -423,6 +423,8 @@ def stages_of(level: LevelMap, start: tuple[int, int]) -> tuple[dict, list, int]
 
 
 def json_value(level: LevelMap, placement: Placement, raw: str, paths: dict):
+    if raw.startswith("[@") and raw.endswith("]"):
+        return [json_value(level, placement, part, paths) for part in raw[1:-1].split(",")]
     if raw.startswith("@"):
         ch = raw[1:]
         if ch not in paths or len(paths[ch]) != 1:
@@ -562,6 +564,11 @@ def compile_map(level: LevelMap) -> dict:
             "overrides": [{"path": "CaptureZone", "type": "CaptureZoneController", "playerController": "Player"}],
         }],
     }
+    # Keycards and money wait for the player's collector to touch them.
+    collectables = ("Interactables/KeyCard", "Economy/")
+    if any(p.template.startswith(collectables) or
+           (p.carries and level.legend[p.carries].template.startswith(collectables)) for *_, p, _ in placed):
+        player["children"].append({"template": "Economy/CoinCollector", "name": "Collector", "position": [0, 0.9, 0]})
     camera = {
         "template": "CameraRig",
         "name": "CameraRig",

@@ -43,7 +43,7 @@ check point is the cell just past it. Each object goes under the playground of i
 finds the keycards of its own stage. The last stage ends at its exit, its door or a finish elevator.
 
 Legend options, after the template: `rotate DEG`, `y METRES` (height above the ground), `layer N`,
-`offset EAST NORTH` (metres from the cell's centre, e.g. 1 0 centres a 4 m wall on two cells),
+`offset EAST NORTH` (metres from the cell's centre, e.g. 1 0 centres a 4 m wall on two cells), `scale S`,
 `hole` (no ground under the cell: bridges, pits), `patrol ab...` (waypoint letters), `carries K` (a copy of
 K's template rides hidden inside, e.g. a keycard in an enemy), `ends` (the object ends its stage, as doors
 do), and `set [Child/Path:]Type.field=VALUE` (a JSON value; `@X` is the path of the one object placed for
@@ -81,6 +81,7 @@ class Placement:
     layer: int | None = None
     extra: list = field(default_factory=list)  # components added to the copy
     hole: bool = False
+    scale: float = 1.0
     offset: tuple = (0.0, 0.0)  # metres east and north of the cell's centre
     ends: bool = False
     patrol: str = ""
@@ -144,7 +145,7 @@ def parse_legend_entry(path: str, number: int, raw: str, line: str) -> tuple[str
     rest = words[1:]
     while rest:
         option = rest.pop(0)
-        if option in ("rotate", "y", "layer") and rest:
+        if option in ("rotate", "y", "layer", "scale") and rest:
             try:
                 amount = float(rest.pop(0))
             except ValueError:
@@ -153,6 +154,10 @@ def parse_legend_entry(path: str, number: int, raw: str, line: str) -> tuple[str
                 placement.rotation = amount
             elif option == "y":
                 placement.y = amount
+            elif option == "scale":
+                if not 0 < amount < 100:
+                    raise MapError(path, number, 1, f"legend '{key}': scale {amount} must be above 0 and below 100")
+                placement.scale = amount
             else:
                 placement.layer = int(amount)
         elif option == "offset" and len(rest) >= 2:
@@ -515,6 +520,8 @@ def compile_map(level: LevelMap) -> dict:
             obj["rotation"] = [0, placement.rotation, 0]
         if placement.layer is not None:
             obj["layer"] = placement.layer
+        if placement.scale != 1.0:
+            obj["scale"] = [placement.scale] * 3
         parent = parent_of(r, c)
         if placement.template == "Capture/ThrowableCrate":
             obj["components"] = [{"type": "PullableObjectPhysicFloater", "rb": f"{parent}/{name}",

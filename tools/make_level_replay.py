@@ -14,8 +14,11 @@ a comment:
                           walks that way, captures what the zone sweeps, and throws what it holds on lifting
     radius PX             how far walk drags from where the finger went down (default 80: full speed)
 
-DIR is a compass point (n, ne, e, se, s, sw, w, nw; n walks toward the level's forward, up the screen) or
-degrees clockwise from north.
+The replay ends with a quit at the frame where the script ends.
+
+DIR is a compass point (n, ne, e, se, s, sw, w, nw; n walks toward the level's forward, up the screen),
+degrees clockwise from north, or `stop`: the finger goes back to where it went down and stays, so the
+character stands, facing where it walked, with what it holds, until the finger lifts and it throws.
 
 Usage:
     make_level_replay.py SCRIPT...            write the replays
@@ -37,7 +40,7 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
-CENTRE = (540.0, 760.0)
+CENTRE = (540.0, 480.0)
 START_BUTTON = (540, 700)
 COMPASS = {"n": 0, "ne": 45, "e": 90, "se": 135, "s": 180, "sw": 225, "w": 270, "nw": 315}
 DRAG_FRAMES = 4
@@ -55,6 +58,8 @@ class ScriptError(Exception):
 
 
 def direction(path, line, word):
+    if word == "stop":
+        return 0.0, 0.0
     if word in COMPASS:
         degrees = COMPASS[word]
     else:
@@ -120,6 +125,8 @@ def compile_script(path: str, text: str) -> list[dict]:
             raise ScriptError(path, number, f"cannot read '{raw.strip()}': see the commands in the tool's help")
     if not events:
         raise ScriptError(path, 1, "the script does nothing")
+    # The run ends where the script does, trailing waits included.
+    events.append({"frame": frame, "quit": True})
     return events
 
 
@@ -149,10 +156,16 @@ def run(script: pathlib.Path, replay: pathlib.Path, runner: str) -> int:
                                  "--prefs", str(pathlib.Path(scratch) / "prefs.json"), "--trace", str(trace)],
                                 capture_output=True, text=True)
         sys.stderr.write(result.stderr)
+        launched = set()
         for line in trace.read_text().splitlines() if trace.is_file() else []:
             record = json.loads(line)
             if record.get("event") not in SHOWN:
                 continue
+            # A thrown enemy launches every limb: one line a frame is enough.
+            if record["event"] == "Launch":
+                if record["frame"] in launched:
+                    continue
+                launched.add(record["frame"])
             fields = {k: v for k, v in record.items() if k not in ("frame", "time", "event")}
             shown = " ".join(f"{k}={[round(x, 1) for x in v] if isinstance(v, list) else v}"
                              for k, v in fields.items())

@@ -10,6 +10,8 @@ import make_level_replay as mlr  # noqa: E402
 class CompileTest(unittest.TestCase):
     def test_a_walk_drags_turns_and_lifts_and_the_next_command_follows_it(self):
         events = mlr.compile_script("s.txt", "start\nwait 10\nwalk n 20 e 5\ntap 10 20\n")
+        self.assertEqual(events[-1], {"frame": 13 + mlr.DRAG_FRAMES + 20 + mlr.TURN_FRAMES + 5 + 1 + 3, "quit": True})
+        events = events[:-1]
         touches = [(e["frame"], e["touch"]["phase"], e["touch"]["x"], e["touch"]["y"]) for e in events]
         cx, cy = mlr.CENTRE
         self.assertEqual(touches[:2], [(0, "began", 540, 700), (2, "ended", 540, 700)])
@@ -26,7 +28,7 @@ class CompileTest(unittest.TestCase):
 
     def test_degrees_and_radius(self):
         events = mlr.compile_script("s.txt", "radius 40\nwalk 180 5\n")
-        moved = [e["touch"] for e in events if e["touch"]["phase"] == "moved"]
+        moved = [e["touch"] for e in events if "touch" in e and e["touch"]["phase"] == "moved"]
         self.assertEqual((moved[-1]["x"], moved[-1]["y"]), (mlr.CENTRE[0], mlr.CENTRE[1] - 40))
 
     def test_bad_lines_name_the_file_and_line(self):

@@ -540,8 +540,12 @@ def compile_map(level: LevelMap) -> dict:
                                 for (child, type_name), fields in overrides.items()]
         if placement.carries:
             carried = level.legend[placement.carries]
-            obj["children"] = [{"template": carried.template, "name": carried.template.rsplit("/", 1)[-1],
-                                "position": [0, 1, 0]}]
+            rider = {"template": carried.template, "name": carried.template.rsplit("/", 1)[-1], "position": [0, 1, 0]}
+            if carried.template == KEYCARD:
+                # Hidden until its carrier dies or breaks; until then the player's collector must not take it.
+                rider["active"] = False
+                rider["overrides"] = [{"type": "KeyCardController", "isCanBeCollected": False}]
+            obj["children"] = [rider]
         if placement.template.startswith(NAVIGATING):
             navigating = True
         playgrounds.setdefault(parent, []).append(obj)

@@ -575,10 +575,9 @@ def compile_map(level: LevelMap) -> dict:
             "overrides": [{"path": "CaptureZone", "type": "CaptureZoneController", "playerController": "Player"}],
         }],
     }
-    # Keycards and money wait for the player's collector to touch them.
-    collectables = ("Interactables/KeyCard", "Economy/")
-    if any(p.template.startswith(collectables) or
-           (p.carries and level.legend[p.carries].template.startswith(collectables)) for *_, p, _ in placed):
+    # Keycards wait for the player's collector to touch them (money bags feel the player themselves).
+    if any(p.template == KEYCARD or (p.carries and level.legend[p.carries].template == KEYCARD)
+           for *_, p, _ in placed):
         player["children"].append({"template": "Economy/CoinCollector", "name": "Collector", "position": [0, 0.9, 0]})
     camera = {
         "template": "CameraRig",

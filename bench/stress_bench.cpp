@@ -11,6 +11,7 @@
 #include <DetourCrowd.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include "app/replay_session.h"
@@ -32,7 +33,12 @@ using namespace platform;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmFrames = 2;  // the navigation surface builds on the first frame
-constexpr int kFrames = 120;
+// Two seconds; TETHER_STRESS_FRAMES shortens the sample where a frame is slow (sanitizer builds).
+int Frames() {
+  const char* v = std::getenv("TETHER_STRESS_FRAMES");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 120;
+}
 
 platform::GameObject* Named(Transform& t, const std::string& name) {
   for (Transform* c : t.Children())
@@ -52,7 +58,7 @@ struct Stats {
 };
 
 // One stress run: loads the scene, lets the surface build, knocks the 20 enemies down, then runs `frame`
-// kFrames times and times each call.
+// Frames() times and times each call.
 template <class Frame>
 bool Run(Stats& stats, std::string& error, Frame&& frame) {
   MemoryPrefsStore store;
@@ -76,7 +82,7 @@ bool Run(Stats& stats, std::string& error, Frame&& frame) {
         ++knocked;
       }
       if (knocked == 20) {
-        for (int f = 0; f < kFrames; ++f) {
+        for (int f = 0, frames = Frames(); f < frames; ++f) {
           const auto t0 = std::chrono::steady_clock::now();
           frame(engine);
           stats.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <thread>
 
+#include "app/content_watcher.h"
 #include "app/frame_pacer.h"
+#include "game/services/debug_window.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl/desktop_app.h"
 
@@ -34,6 +37,8 @@ bool DisplayUsable(const Options& options, std::string& why) {
 int RunWindowed(const Options& options, RunSummary& summary, std::string& error) {
   RunState state(options, true);
   if (int code = state.Start(error)) return code;
+  // Window runs only: headless play has no overlay to draw it.
+  game::services::DebugWindow::Spawn(options.debugOpen);
 
   platform::DesktopOptions desk = DesktopFor(options);
   const bool screenshot = !options.screenshotFile.empty();
@@ -51,7 +56,11 @@ int RunWindowed(const Options& options, RunSummary& summary, std::string& error)
   FramePacer pacer;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
+  // Only when asked: the files are looked at a few times a second, never in headless or shipped play.
+  std::unique_ptr<ContentWatcher> watcher;
+  if (options.watch) watcher = std::make_unique<ContentWatcher>(state.engine());
   desk.beforeFrame = [&](platform::DesktopFrame& f) {
+    if (watcher) watcher->Poll(std::chrono::duration<double>(Clock::now() - start).count());
     if (!fixed) return;
     f.delta = state.DeltaFor(state.FramesRun());
     if (!paced) return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/replay_start.h"
 #include "app/runner.h"
 #if TETHER_DESKTOP_BUILD
 #include "app/desktop_runner.h"
@@ -85,6 +86,10 @@ int main(int argc, char** argv) {
     // A flag it does not know may be a typo of one it does: show them all.
     const bool unknown = error.rfind("unknown argument", 0) == 0;
     std::fprintf(stderr, "tether: %s\n%s", error.c_str(), unknown ? Usage() : "");
+    return 2;
+  }
+  if (!ApplyReplayStart(args, *parsed, error)) {
+    std::fprintf(stderr, "tether: %s\n", error.c_str());
     return 2;
   }
   const Options& options = *parsed;

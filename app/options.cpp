@@ -31,8 +31,8 @@ const char* Usage() {
          "  --demo              play the shipped demo replay (content/replays/demo.jsonl) from fresh "
          "preferences\n"
          "  --scene N           start in build scene N (default 0)\n"
-         "  --level N           store N as the level index first, then start in its scene (a level's replay "
-         "from a fresh store)\n"
+         "  --level N           start level N as from a fresh store (in memory unless --prefs names a file): "
+         "the level index is N, the scene its own\n"
          "  --sandbox           play the free-play sandbox, which is not in the level list\n"
          "  --frames N          run N frames, 1..1000000 (default: a replay's end + 120; 600 headless; 60 "
          "shots)\n"
@@ -47,6 +47,12 @@ const char* Usage() {
          "half)\n"
          "  --record FILE       write this run's input and frame deltas as a replay (any mode)\n"
          "  --screenshot FILE   draw offscreen and write the last frame as PNG (needs tether-desktop)\n"
+         "  --debug             open the developers' panel at the start (F1 toggles it in the window)\n"
+         "  --fingerprint FILE  write this run's replay fingerprint (tools/accept-replays does it for every "
+         "replay)\n"
+         "  --check-fingerprint FILE  compare this run with a stored fingerprint; exit 1 naming the first "
+         "difference\n"
+         "  --watch             the window reloads the scene when its scene, template or map files change\n"
          "  --help, -h          print this text\n"
          "Escape or closing the window ends the run (exit 0). Exit 2: bad arguments, files or content.\n";
 }
@@ -77,6 +83,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--demo") {
       o.demo = true;
+    } else if (a == "--debug") {
+      o.debugOpen = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--scene") {
@@ -133,18 +143,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.screenGiven = true;
-    } else if (a == "--input" || a == "--prefs" || a == "--trace" || a == "--record" || a == "--screenshot") {
+    } else if (a == "--input" || a == "--prefs" || a == "--trace" || a == "--record" || a == "--screenshot" ||
+               a == "--fingerprint" || a == "--check-fingerprint") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
       if (v->empty()) {
         error = a + " needs a file name";
         return std::nullopt;
       }
-      (a == "--input"    ? o.inputFile
-       : a == "--prefs"  ? o.prefsFile
-       : a == "--trace"  ? o.traceFile
-       : a == "--record" ? o.recordFile
-                         : o.screenshotFile) = *v;
+      (a == "--input"               ? o.inputFile
+       : a == "--prefs"             ? o.prefsFile
+       : a == "--trace"             ? o.traceFile
+       : a == "--record"            ? o.recordFile
+       : a == "--fingerprint"       ? o.fingerprintFile
+       : a == "--check-fingerprint" ? o.checkFingerprintFile
+                                    : o.screenshotFile) = *v;
     } else {
       error = "unknown argument '" + a + "'";
       return std::nullopt;
@@ -152,6 +165,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   if ((o.scene.has_value() + o.level.has_value() + o.sandbox) > 1) {
     error = "--scene, --level and --sandbox each choose the first scene: give one of them";
+    return std::nullopt;
+  }
+  if (o.watch && (o.headless || !o.screenshotFile.empty())) {
+    error = "--watch needs the window (not --headless or --screenshot)";
+    return std::nullopt;
+  }
+  if (!o.fingerprintFile.empty() && !o.checkFingerprintFile.empty()) {
+    error = "--fingerprint and --check-fingerprint cannot be given together";
     return std::nullopt;
   }
   return o;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/frame_count.h"
+#include "platform/prefs/prefs_data.h"
 
 namespace tether::app {
 
@@ -26,6 +27,17 @@ struct Options {
   int screenHeight = 1920;
   bool screenGiven = false;
   bool help = false;
+  bool debugOpen = false;  // the developers' panel open from the first frame
+  // Writes this run's fingerprint (see app/fingerprint.h), or compares the run with a stored one.
+  std::string fingerprintFile;
+  std::string checkFingerprintFile;
+  // The window reloads the scene when its files change (see app/content_watcher.h).
+  bool watch = false;
+  // From the replay's start file (see app/replay_start.h): the arguments it applied and the preferences it
+  // starts from (an in-memory store, so a replay never touches the player's progress).
+  std::vector<std::string> startArgs;
+  std::optional<platform::PrefsData> startPrefs;
+  std::string startPrefsJson;
 };
 
 // Parses argv; on failure returns nullopt and sets `error` to one clear line.

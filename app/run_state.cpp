@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/fingerprint.h"
 #include "app/replay_session.h"
 #include "platform/core/engine.h"
 #include "platform/core/file_read.h"
@@ -135,6 +136,7 @@ bool ReadReplayFile(const std::string& path, std::vector<ReplayEvent>& out, std:
 RunState::RunState(const Options& options, bool windowed) : options_(options), windowed_(windowed) {}
 
 RunState::~RunState() {
+  fingerprint_.reset();
   recorder_.reset();
   session_.reset();
 #if TETHER_HAS_PLATFORM_PREFS
@@ -155,7 +157,12 @@ int RunState::Start(std::string& error) {
     inputFile = (platform::ContentRoot::Get() / "replays/demo.jsonl").string();
 #if TETHER_HAS_PLATFORM_PREFS
   // The demo always starts from a fresh store so it plays the same level whatever the player's progress.
-  const bool fileStore = !options_.prefsFile.empty() || !options_.demo;
+  // So do a replay with a start file (from its preferences) and a fingerprinted run: neither may depend on,
+  // nor change, the progress saved on this machine.
+  const bool fingerprinted = !options_.fingerprintFile.empty() || !options_.checkFingerprintFile.empty();
+  // A run started at a level (--level) plays it as a fresh start would, and leaves the saved progress alone.
+  const bool fileStore = !options_.prefsFile.empty() ||
+                         (!options_.demo && !options_.startPrefs && !fingerprinted && !options_.level);
   const std::filesystem::path prefsPath = !fileStore ? std::filesystem::path()
                                           : options_.prefsFile.empty()
                                               ? platform::DefaultPrefsPath()
@@ -216,6 +223,9 @@ int RunState::Start(std::string& error) {
     lastLaunchFrame_ = frame;
   });
 
+  if (!options_.fingerprintFile.empty() || !options_.checkFingerprintFile.empty())
+    fingerprint_ = std::make_unique<FingerprintRecorder>();
+
 #if TETHER_HAS_PLATFORM_PREFS
   if (fileStore) {
     auto file = std::make_unique<platform::FilePrefsStore>(prefsPath);
@@ -225,7 +235,8 @@ int RunState::Start(std::string& error) {
     }
     prefs_ = std::move(file);
   } else {
-    prefs_ = std::make_unique<platform::MemoryPrefsStore>();
+    prefs_ =
+        std::make_unique<platform::MemoryPrefsStore>(options_.startPrefs.value_or(platform::PrefsData{}));
   }
   platform::Prefs::SetStore(prefs_.get());
   prefsInstalled_ = true;
@@ -277,6 +288,7 @@ bool RunState::CheckContent() {
 bool RunState::AfterFrame(float dt) {
   const FrameCount frame = frames_++;
   if (recorder_) recorder_->EndFrame(dt);
+  if (fingerprint_) fingerprint_->AfterFrame(session_->engine(), frame);
   if (!CheckContent()) {
     stopReason_ = "content error at frame " + std::to_string(frame);
     return true;
@@ -320,6 +332,14 @@ int RunState::Finish(RunSummary& summary, std::string& error) {
     error = "--trace " + options_.traceFile + ": cannot be written: " + reason;
     code = 2;
   }
+  if (fingerprint_ && code == 0) {
+    std::string why;
+    const int fp = FinishFingerprint(why);
+    if (fp != 0 && code == 0) {
+      error = why;
+      code = fp;
+    }
+  }
 #if TETHER_HAS_PLATFORM_PREFS
   // A run whose last save failed has lost the player's progress: that is never a success.
   if (prefs_ && !prefs_->Save() && code == 0) {
@@ -328,6 +348,48 @@ int RunState::Finish(RunSummary& summary, std::string& error) {
   }
 #endif
   return code;
+}
+
+int RunState::FinishFingerprint(std::string& error) {
+  Fingerprint now = fingerprint_->Finish(frames_);
+  now.startArgs = options_.startArgs;
+  now.startPrefs = options_.startPrefsJson;
+  const std::string replay = options_.inputFile.empty() ? std::string("this run") : options_.inputFile;
+  if (!options_.fingerprintFile.empty()) {
+    std::FILE* out = std::fopen(options_.fingerprintFile.c_str(), "w");
+    const std::string text = FingerprintToJson(now);
+    errno = 0;
+    const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const bool closed = out && std::fclose(out) == 0;
+    if (!written || !closed) {
+      error = "--fingerprint " + options_.fingerprintFile +
+              ": cannot be written: " + std::strerror(errno ? errno : EIO);
+      return 2;
+    }
+    return 0;
+  }
+  const std::string& file = options_.checkFingerprintFile;
+  std::string text, reason;
+  const platform::FileReadStatus status = platform::ReadRegularFile(file, kMaxReplayBytes, text, reason);
+  if (status == platform::FileReadStatus::Missing) {
+    error = replay + ": no stored fingerprint (" + file + "): run tools/accept-replays to take one";
+    return 1;
+  }
+  Fingerprint stored;
+  if (status != platform::FileReadStatus::Ok) {
+    error = file + ": " + reason;
+    return 2;
+  }
+  if (!ParseFingerprint(text, file, stored, error)) {
+    error += " (run tools/accept-replays to take it again)";
+    return 2;
+  }
+  const std::vector<std::string> differences = CompareFingerprints(stored, now, *fingerprint_);
+  if (differences.empty()) return 0;
+  error = replay + ": the run differs from its stored fingerprint " + file + ":";
+  for (const std::string& d : differences) error += "\n  " + d;
+  error += "\nIf the change is deliberate, run tools/accept-replays to store the new fingerprint.";
+  return 1;
 }
 
 }  // namespace tether::app

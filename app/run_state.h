@@ -23,6 +23,7 @@ namespace tether::app {
 
 class ReplaySession;
 class Recorder;
+class FingerprintRecorder;
 
 struct RunSummary {
   FrameCount frames = 0;
@@ -63,12 +64,15 @@ class RunState {
   bool AfterFrame(float dt);
   FrameCount FramesRun() const { return frames_; }
 
-  // Ends the run: fills `summary`, closes the trace and the recording. Returns the exit code: 0, or 2 with
-  // one line in `error` for content that failed to load or a file that could not be written.
+  // Ends the run: fills `summary`, closes the trace and the recording, writes or checks the fingerprint.
+  // Returns the exit code: 0; 1 when the run differs from its stored fingerprint (or none is stored), with
+  // the differences in `error`; or 2 with one line in `error` for content that failed to load or a file
+  // that could not be written.
   int Finish(RunSummary& summary, std::string& error);
 
  private:
   bool CheckContent();
+  int FinishFingerprint(std::string& error);
 
   Options options_;
   bool windowed_;
@@ -92,6 +96,7 @@ class RunState {
   bool prefsInstalled_ = false;
   std::unique_ptr<ReplaySession> session_;
   std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<FingerprintRecorder> fingerprint_;
 };
 
 }  // namespace tether::app

@@ -34,6 +34,21 @@ nlohmann::json ToJson(const platform::TraceValue& v) {
 }
 }  // namespace
 
+std::string FormatTraceLog(const platform::LogLine& line) {
+  auto j = Header("Log");
+  j["level"] = line.level == platform::LogLevel::Error     ? "error"
+               : line.level == platform::LogLevel::Warning ? "warning"
+                                                           : "info";
+  j["text"] = line.text;
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string FormatTraceRecord(const platform::TraceRecord& r) {
+  auto j = Header(r.event.c_str());
+  for (auto& [k, v] : r.fields) j[k] = ToJson(v);
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 bool TraceWriter::Open(const std::string& path, std::string& reason) {
   if (path == "-") {
     out_ = stdout;
@@ -45,19 +60,9 @@ bool TraceWriter::Open(const std::string& path, std::string& reason) {
     reason = std::strerror(errno);
     return false;
   }
-  logSink_ = platform::Log::AddSink([this](const platform::LogLine& line) {
-    auto j = Header("Log");
-    j["level"] = line.level == platform::LogLevel::Error     ? "error"
-                 : line.level == platform::LogLevel::Warning ? "warning"
-                                                             : "info";
-    j["text"] = line.text;
-    Write(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  });
-  traceSink_ = platform::Trace::AddSink([this](const platform::TraceRecord& r) {
-    auto j = Header(r.event.c_str());
-    for (auto& [k, v] : r.fields) j[k] = ToJson(v);
-    Write(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  });
+  logSink_ = platform::Log::AddSink([this](const platform::LogLine& line) { Write(FormatTraceLog(line)); });
+  traceSink_ =
+      platform::Trace::AddSink([this](const platform::TraceRecord& r) { Write(FormatTraceRecord(r)); });
   return true;
 }
 

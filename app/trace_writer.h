@@ -4,7 +4,16 @@
 #include <cstdio>
 #include <string>
 
+namespace platform {
+struct LogLine;
+struct TraceRecord;
+}  // namespace platform
+
 namespace tether::app {
+
+// One trace line (no newline), as the trace file holds it; replay fingerprints hash the same lines.
+std::string FormatTraceLog(const platform::LogLine& line);
+std::string FormatTraceRecord(const platform::TraceRecord& record);
 
 class TraceWriter {
  public:

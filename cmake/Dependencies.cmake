@@ -26,4 +26,6 @@ if(TETHER_DESKTOP)
   set(OpenGL_GL_PREFERENCE GLVND)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+  # The developers' overlay; Debian's archive carries the SDL2 and OpenGL 3 backends compiled in.
+  pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 endif()

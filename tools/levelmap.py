@@ -46,8 +46,9 @@ Legend options, after the template: `rotate DEG`, `y METRES` (height above the g
 `offset EAST NORTH` (metres from the cell's centre, e.g. 1 0 centres a 4 m wall on two cells), `scale S`,
 `hole` (no ground under the cell: bridges, pits), `patrol ab...` (waypoint letters), `carries K` (a copy of
 K's template rides hidden inside, e.g. a keycard in an enemy), `ends` (the object ends its stage, as doors
-do), and `set [Child/Path:]Type.field=VALUE` (a JSON value; `@X` is the path of the one object placed for
-character X, or of waypoint X; `[@X,@Y]` a list of such paths).
+do), and `set [Child/Path:]Type.field=VALUE` (a JSON value, else text; `@X` is the path of the one object
+placed for character X, or of waypoint X, `@X*` the list of every object placed for X, and `[@X,@Y]` a list
+of such paths). Options are split as a shell would: quote text with spaces, `set 'HintTrigger.hintText=Walk on'`.
 
 Usage:
     levelmap.py MAP [-o SCENE]       compile one map (default: content/scenes/<map name>.json)
@@ -60,6 +61,7 @@ from __future__ import annotations
 import argparse
 import json
 import pathlib
+import shlex
 import sys
 from collections import deque
 from dataclasses import dataclass, field
@@ -138,7 +140,10 @@ def parse_legend_entry(path: str, number: int, raw: str, line: str) -> tuple[str
     if len(key) != 1 or key in ("#", " ", ".", "P") or key in DIGITS:
         raise MapError(path, number, 3,
                        f"legend key '{key}' must be one character other than '#', '.', 'P', a digit or space")
-    words = value.split()
+    try:
+        words = shlex.split(value)
+    except ValueError as error:
+        raise MapError(path, number, raw.index("=") + 3, f"legend '{key}': {error}")
     if not words:
         raise MapError(path, number, len(raw), f"legend entry for '{key}' names no template")
     placement = Placement(words[0], line=number)
@@ -430,6 +435,11 @@ def stages_of(level: LevelMap, start: tuple[int, int]) -> tuple[dict, list, int]
 def json_value(level: LevelMap, placement: Placement, raw: str, paths: dict):
     if raw.startswith("[@") and raw.endswith("]"):
         return [json_value(level, placement, part, paths) for part in raw[1:-1].split(",")]
+    if raw.startswith("@") and raw.endswith("*") and len(raw) == 3:
+        ch = raw[1]
+        if ch not in paths:
+            raise MapError(level.path, placement.line, 1, f"'{raw}' names '{ch}', which the grid does not place")
+        return list(paths[ch])
     if raw.startswith("@"):
         ch = raw[1:]
         if ch not in paths or len(paths[ch]) != 1:

@@ -2,7 +2,8 @@
 """Writes a level's replay (JSON lines of touches) from a short script of strokes, and plays it.
 
 A script lives in content/replays/scripts/<Scene>.<win|lose>.txt and becomes
-content/replays/levels/<Scene>.<win|lose>.jsonl. One command a line, run in order from frame 0; `#` starts
+content/replays/levels/<Scene>.<win|lose>.jsonl, with the start file beside it that makes the runner play it
+at the scene's level (its place in content/build.json) from a fresh store. One command a line, run in order from frame 0; `#` starts
 a comment:
 
     start                 tap the start window's button (the mission starts when it closes)
@@ -134,6 +135,16 @@ def render(events: list[dict]) -> str:
     return "".join(json.dumps(e, separators=(",", ":")) + "\n" for e in events)
 
 
+def start_for(script: pathlib.Path) -> str:
+    """The start file the runner reads beside the replay: the level the replay plays, from a fresh store."""
+    return json.dumps({"comment": "Written by tools/make_level_replay.py with the replay.",
+                       "args": ["--level", str(level_index(script))]}) + "\n"
+
+
+def start_path(target: pathlib.Path) -> pathlib.Path:
+    return target.with_name(target.name[: -len(".jsonl")] + ".start.json")
+
+
 def output_for(script: pathlib.Path) -> pathlib.Path:
     # Level03.win.txt -> content/replays/levels/Level03.win.jsonl
     return CONTENT / "replays" / "levels" / (script.name[: -len(".txt")] + ".jsonl")
@@ -193,14 +204,17 @@ def main(argv: list[str]) -> int:
             print(error, file=sys.stderr)
             return 2
         target = output_for(script)
+        start = start_for(script)
         if args.check:
-            if not target.is_file() or target.read_text(encoding="utf-8") != result:
-                print(f"{target} is not current with {script}: run tools/make_level_replay.py {script}",
-                      file=sys.stderr)
-                stale += 1
+            for path, text in ((target, result), (start_path(target), start)):
+                if not path.is_file() or path.read_text(encoding="utf-8") != text:
+                    print(f"{path} is not current with {script}: run tools/make_level_replay.py {script}",
+                          file=sys.stderr)
+                    stale += 1
             continue
         target.parent.mkdir(parents=True, exist_ok=True)
         target.write_text(result, encoding="utf-8")
+        start_path(target).write_text(start, encoding="utf-8")
         if args.run:
             code = run(script, target, args.runner)
             if code:

@@ -1,7 +1,7 @@
 # Installs the Debian packages the build needs, only when some are missing. Sourced by ./play and ./test.
 TETHER_PACKAGES=(cmake ninja-build g++ pkg-config ccache googletest libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev libsdl2-dev libsdl2-ttf-dev nlohmann-json3-dev libgl-dev libegl-dev libgl1-mesa-dri
-  libstb-dev fonts-dejavu-core libcurl4-openssl-dev xvfb xauth)
+  libstb-dev libimgui-dev fonts-dejavu-core libcurl4-openssl-dev xvfb xauth)
 TETHER_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # The https test server of the HTTP client's tests.
 TETHER_PACKAGES+=(openssl)

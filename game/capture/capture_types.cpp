@@ -4,11 +4,16 @@
 #include "game/capture/auto_lock.h"
 #include "game/capture/auto_lock_zone_controller.h"
 #include "game/capture/beam_snatch_object_base.h"
+#include "game/capture/capture_effect_controller.h"
 #include "game/capture/capture_listener.h"
 #include "game/capture/capture_manager.h"
 #include "game/capture/capture_object_base.h"
+#include "game/capture/capture_object_shake_zone.h"
+#include "game/capture/capture_object_slow_mo_activator.h"
+#include "game/capture/capture_order.h"
 #include "game/capture/capture_point.h"
 #include "game/capture/capture_rope.h"
+#include "game/capture/capture_vfx.h"
 #include "game/capture/capture_zone_controller.h"
 #include "game/capture/collider_listener.h"
 #include "game/capture/destructible_auto_lock.h"
@@ -21,6 +26,7 @@
 #include "game/capture/snatch_object_base.h"
 #include "game/capture/static_object_base.h"
 #include "game/destructibles/destructibles_types.h"
+#include "game/effects/effects_types.h"
 #include "platform/core/type_registry.h"
 #include "toolkit/timing/timing_types.h"
 
@@ -30,6 +36,7 @@ void RegisterTypes() {
   game::destructibles::RegisterTypes();
   game::camera::RegisterTypes();
   toolkit::timing::RegisterTypes();
+  game::effects::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();
   // Bases before the types that inherit their fields.
   r.Add<CaptureObjectBase>("CaptureObjectBase");
@@ -48,6 +55,12 @@ void RegisterTypes() {
   r.Add<PullableObjectPhysicFloater>("PullableObjectPhysicFloater");
   r.Add<PullHub>("PullHub");
   r.Add<ParticleCollisionController>("ParticleCollisionController");
+  // Capture feedback.
+  r.Add<CaptureVfx>("CaptureVfx");
+  r.Add<CaptureEffectController>("CaptureEffectController");
+  r.Add<CaptureOrder>("CaptureOrder");
+  r.Add<CaptureObjectShakeZone>("CaptureObjectShakeZone");
+  r.Add<CaptureObjectSlowMoActivator>("CaptureObjectSlowMoActivator");
   r.Add<AutoLock>("AutoLock");
   r.Add<DestructibleAutoLock>("DestructibleAutoLock");
   r.Add<AutoLockZoneController>("AutoLockZoneController");

@@ -2,6 +2,7 @@
 
 #include "game/destructibles/i_noise_creator.h"
 #include "game/destructibles/material_scaler.h"
+#include "game/effects/effect_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/trace.h"
@@ -42,6 +43,8 @@ void DestructibleWindowController::OnDestroy() {
 
 void DestructibleWindowController::OnCollisionEnter(const platform::Collision& collision) {
   if (!collision.ImpulseExceeds(minImpulseVelocityToDestroy, /*inclusive=*/true)) return;
+  if (game::effects::EffectManager* effects = game::effects::EffectManager::OfLevel())
+    effects->ActivateSlowMo(transform().Position());
   DestroyObject();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A glass window: a hit at or above minImpulseVelocityToDestroy (any collider, thrown objects included)
-// shatters it with a noise, the debris shrinks away and the window removes itself. Missing optional parts
-// (noise source, scaler, obstacle) are skipped. DestroyObject() has no guard.
+// shatters it with a noise and asks the level's EffectManager for a slow motion at the window; the debris
+// shrinks away and the window removes itself. Missing optional parts (noise source, scaler, obstacle,
+// effect manager) are skipped. DestroyObject() has no guard.
 #include <vector>
 
 #include "game/destructibles/i_destructible.h"

@@ -1,11 +1,13 @@
 #include "game/enemies/enemy_combo_manager.h"
 
 #include "game/enemies/enemy_manager.h"
-#include "game/enemies/level_data_checks.h"
+#include "game/flow/level_data_checks.h"
 #include "platform/core/trace.h"
 #include "platform/tween/tweens.h"
 
 namespace game::enemies {
+
+using game::flow::RequireNonNegative;
 
 void EnemyComboManager::Reflect(platform::TypeBuilder<EnemyComboManager>& t) {
   t.Field("enemyManager", &EnemyComboManager::enemyManager)

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "game/enemies/enemy_manager.h"
-#include "game/enemies/level_data_checks.h"
 #include "game/enemies/ragdoll_controller.h"
 #include "game/enemies/slow_motion.h"
 #include "game/flow/i_stage_puzzle_object.h"
+#include "game/flow/level_data_checks.h"
 #include "game/player/player_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/core/time.h"
@@ -22,6 +22,8 @@
 #include "platform/render/renderer.h"
 
 namespace game::enemies {
+
+using game::flow::RequireNonNegative;
 
 void EnemyController::Reflect(platform::TypeBuilder<EnemyController>& t) {
   t.Base<game::capture::CaptureObjectBase>()

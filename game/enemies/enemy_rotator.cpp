@@ -1,7 +1,7 @@
 #include "game/enemies/enemy_rotator.h"
 
 #include "game/enemies/enemy_controller.h"
-#include "game/enemies/level_data_checks.h"
+#include "game/flow/level_data_checks.h"
 #include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -10,6 +10,8 @@
 #include "toolkit/timing/j_tween.h"
 
 namespace game::enemies {
+
+using game::flow::RequireNonNegative;
 
 void EnemyRotator::Reflect(platform::TypeBuilder<EnemyRotator>& t) {
   t.Field("startDelay", &EnemyRotator::startDelay)

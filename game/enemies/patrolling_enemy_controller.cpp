@@ -4,8 +4,8 @@
 
 #include "game/capture/collider_listener.h"
 #include "game/destructibles/i_noise_creator.h"
-#include "game/enemies/level_data_checks.h"
 #include "game/enemies/ragdoll_controller.h"
+#include "game/flow/level_data_checks.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/trace.h"
@@ -16,6 +16,8 @@
 #include "platform/tween/tween.h"
 
 namespace game::enemies {
+
+using game::flow::RequireNonNegative;
 
 void PatrollingEnemyController::Reflect(platform::TypeBuilder<PatrollingEnemyController>& t) {
   t.Base<RunningEnemyController>()

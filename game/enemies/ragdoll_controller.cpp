@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/capture/collider_listener.h"
-#include "game/enemies/level_data_checks.h"
 #include "game/enemies/slow_motion.h"
+#include "game/flow/level_data_checks.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -16,6 +16,8 @@
 #include "platform/physics/rigidbody.h"
 
 namespace game::enemies {
+
+using game::flow::RequireNonNegative;
 
 using platform::Rigidbody;
 using platform::RigidbodyConstraints;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "game/enemies/enemy_animator_event_listener.h"
-#include "game/enemies/level_data_checks.h"
 #include "game/enemies/locate_player_controller.h"
 #include "game/enemies/ragdoll_controller.h"
+#include "game/flow/level_data_checks.h"
 #include "game/player/player_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/core/game_object.h"
@@ -22,6 +22,8 @@
 #include "platform/tween/tweens.h"
 
 namespace game::enemies {
+
+using game::flow::RequireNonNegative;
 
 namespace {
 platform::Vector3 Flat(platform::Vector3 v) {

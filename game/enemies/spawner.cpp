@@ -4,7 +4,7 @@
 #include "game/destructibles/i_spawn.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_manager.h"
-#include "game/enemies/level_data_checks.h"
+#include "game/flow/level_data_checks.h"
 #include "game/player/animator_event_listener.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
@@ -17,6 +17,8 @@
 #include "toolkit/timing/j_tween.h"
 
 namespace game::enemies {
+
+using game::flow::RequireNonNegative;
 
 namespace {
 game::destructibles::ISpawn* SpawnOf(platform::GameObject& go) {

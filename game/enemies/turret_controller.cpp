@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/capture/collider_listener.h"
-#include "game/enemies/level_data_checks.h"
 #include "game/enemies/locate_player_controller.h"
 #include "game/enemies/turret_projectile.h"
+#include "game/flow/level_data_checks.h"
 #include "game/player/animator_event_listener.h"
 #include "game/player/player_controller.h"
 #include "platform/animation/animator.h"
@@ -21,6 +21,8 @@
 #include "platform/tween/tweens.h"
 
 namespace game::enemies {
+
+using game::flow::RequireNonNegative;
 
 void TurretController::Reflect(platform::TypeBuilder<TurretController>& t) {
   t.Base<game::capture::SnatchObjectBase>()

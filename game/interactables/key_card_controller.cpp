@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/flow/game_manager.h"
+#include "game/flow/level_data_checks.h"
 #include "game/interactables/i_key_card_counter.h"
-#include "game/interactables/level_data_checks.h"
 #include "game/player/player_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -24,6 +24,10 @@
 #include "toolkit/windows/windows_manager.h"
 
 namespace game::interactables {
+
+using game::flow::RequireInRange;
+using game::flow::RequireNonNegative;
+using game::flow::RequirePositive;
 
 IKeyCardCounter* FindKeyCardCounter() {
   toolkit::windows::WindowsManager* windows = toolkit::windows::WindowsManager::Instance();

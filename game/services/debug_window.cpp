@@ -7,7 +7,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/trace.h"
 #include "platform/core/transform.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/debug_panels.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
@@ -25,8 +27,50 @@ void DebugWindow::Reflect(platform::TypeBuilder<DebugWindow>& t) {
       .Field("mainContainer", &DebugWindow::mainContainer)
       .Field("buttonsContainer", &DebugWindow::buttonsContainer)
       .Field("buttonPrefab", &DebugWindow::buttonPrefab)
+      .Field("toggleKey", &DebugWindow::toggleKey)
       .Operation("ShowMainContainer", &DebugWindow::ShowMainContainer)
       .Operation("ResetGame", &DebugWindow::ResetGame);
+}
+
+void DebugWindow::Awake() {
+  WindowController::Awake();
+  if (!mainContainer) {
+    platform::GameObject* contents = platform::GameObject::Create("MainContainer");
+    contents->transform().SetParent(&transform(), false);
+    contents->SetActive(false);
+    mainContainer.Reset(contents);
+  }
+  platform::DebugPanels::Add(this, [this](platform::DebugUi& ui) { DrawPanel(ui); });
+}
+
+DebugWindow* DebugWindow::Spawn(bool open) {
+  platform::GameObject* holder = platform::GameObject::Create("DebugWindow");
+  auto* window = holder->AddComponent<DebugWindow>();
+  platform::DontDestroyOnLoad(holder);
+  if (open) window->ShowMainContainer();
+  return window;
+}
+
+void DebugWindow::Update() {
+  if (platform::Input::GetKeyDown(toggleKey)) ShowMainContainer();
+}
+
+void DebugWindow::DrawPanel(platform::DebugUi& ui) {
+  if (!IsShow()) return;
+  if (ui.Begin("Debug")) {
+    auto& scenes = platform::Engine::Get().Service<platform::SceneManager>();
+    ui.Text("Level " + std::to_string(game::flow::GameManager::CurrentLevel()) + ", scene " +
+            std::to_string(scenes.ActiveSceneIndex()) + " of " + std::to_string(scenes.SceneCount()));
+    for (int i = 0; i < scenes.SceneCount(); ++i) {
+      if (i % 4 != 0) ui.SameLine();
+      if (ui.Button("Level " + std::to_string(i))) JumpToLevel(i);
+    }
+    ui.Separator();
+    if (ui.Button("Reset game")) ResetGame();
+    ui.SameLine();
+    if (ui.Button("Close")) ShowMainContainer();
+  }
+  ui.End();
 }
 
 void DebugWindow::Start() {

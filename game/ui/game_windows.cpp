@@ -309,10 +309,11 @@ void KeyCardWindow::InitArrows(const std::vector<platform::Transform*>& keyCards
 // ---- small windows
 
 void HintWindow::Reflect(platform::TypeBuilder<HintWindow>& t) {
-  t.Base<WindowController>().Field("hintText", &HintWindow::hintText);
+  t.Base<game::missions::HintWindowBase>().Field("hintText", &HintWindow::hintText);
 }
 
 void HintWindow::SetHintText(const std::string& text) {
+  HintWindowBase::SetHintText(text);
   if (hintText) hintText->text = text;
 }
 

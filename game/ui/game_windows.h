@@ -7,6 +7,7 @@
 #include "game/flow/i_enemy_combo.h"
 #include "game/flow/i_key_card_icon.h"
 #include "game/flow/i_mission_frame_host.h"
+#include "game/missions/hint_window_base.h"
 #include "platform/core/event_list.h"
 #include "platform/core/object.h"
 #include "platform/core/type_registry.h"
@@ -145,11 +146,12 @@ class KeyCardWindow : public toolkit::windows::WindowController {
                   platform::Transform* doorCenter);
 };
 
-class HintWindow : public toolkit::windows::WindowController {
+// The tutorials' hint window ("HintWindow", "TutorialWindow"): one line of text in its label.
+class HintWindow : public game::missions::HintWindowBase {
  public:
   platform::Ref<platform::Text> hintText;
   static void Reflect(platform::TypeBuilder<HintWindow>& t);
-  void SetHintText(const std::string& text);
+  void SetHintText(const std::string& text) override;
 };
 
 class MissionWindow : public toolkit::windows::WindowController {

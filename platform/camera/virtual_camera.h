@@ -37,6 +37,9 @@ class VirtualCamera : public Component {
   void UpdateState(float deltaTime);
   // Jumps straight to the framed pose on the next update, skipping damping.
   void SnapNextUpdate() { snap_ = true; }
+  // Glides from where its transform is instead of jumping to the framed pose (a reloaded scene keeps the
+  // view the person was looking at).
+  void GlideNextUpdate() { snap_ = false; }
 
  private:
   CameraSystem* system_ = nullptr;

@@ -2,6 +2,8 @@
 // A simulated body: gravity, forces and contacts move it, and it writes its pose back to the transform after
 // each physics step. Colliders on its object and on descendants (down to the next body) give it its shape.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/field_codec.h"
@@ -21,6 +23,15 @@ enum class ForceMode {
   Acceleration,   // continuous, ignores mass (m/s^2)
   Impulse,        // instant, mass-dependent (N s)
   VelocityChange  // instant, ignores mass (m/s)
+};
+
+// Content names a force mode as a number or by its name ("Impulse").
+template <>
+struct EnumNames<ForceMode> {
+  static const std::vector<std::string>* Get() {
+    static const std::vector<std::string> names{"Force", "Acceleration", "Impulse", "VelocityChange"};
+    return &names;
+  }
 };
 
 // World-axis freezes; combine with |.

@@ -344,3 +344,24 @@ TEST(RunnerProcessTest, TheDemoInTheWindowPlaysAsItDoesHeadless) {
 }
 }  // namespace
 #endif
+
+// The player's progress that cannot be written is never a success: the won level's index is lost.
+TEST(RunnerProcessTest, AHeadlessRunWhoseLastSaveFailedExitsTwoAndSaysWhere) {
+  Scratch scratch;
+  const fs::path dir = scratch.path;
+  Write(dir / "blocker", "a file where the preferences folder should be");
+  // The debug key wins the level, which stores the next level index.
+  Write(
+      dir / "win.jsonl",
+      "{\"frame\":5,\"key\":\"Keypad0\",\"down\":true}\n{\"frame\":6,\"key\":\"Keypad0\",\"down\":false}\n");
+  const std::string blocked = (dir / "blocker" / "prefs.json").string();
+  Result r = Tether("--headless --frames 20 --input " + (dir / "win.jsonl").string() + " --prefs " + blocked);
+  EXPECT_EQ(r.code, 2) << r.err;
+  EXPECT_NE(r.err.find("the preferences could not be saved"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(blocked), std::string::npos) << r.err;
+
+  Result fine = Tether("--headless --frames 20 --input " + (dir / "win.jsonl").string() + " --prefs " +
+                       (dir / "prefs.json").string());
+  EXPECT_EQ(fine.code, 0) << fine.err;
+  EXPECT_NE(Slurp(dir / "prefs.json").find("currentLevel"), std::string::npos);
+}

@@ -62,7 +62,11 @@ TEST(OptionsTest, RejectsBadArgumentsWithOneClearLine) {
       {"--frames", "1000001"},
       {"--frames", "+5"},
       {"--frames", " 5"},
-      {"--frames", "5x"}};
+      {"--frames", "5x"},
+      {"--watch", "--headless"},
+      {"--watch", "--screenshot", "a.png"},
+      {"--fingerprint", "a.json", "--check-fingerprint", "b.json"},
+      {"--check-fingerprint", ""}};
   for (auto& args : bad) {
     std::string error;
     EXPECT_FALSE(ParseOptions(args, error)) << args[0];

@@ -51,11 +51,12 @@ legend:
   E = Enemies/PatrollingEnemy patrol ab carries K
   K = Interactables/KeyCard
   D = Interactables/KeyCardDoor
-  T = Interactables/Teleport set SimpleTeleport.B=@c
+  T = Interactables/Teleport set SimpleTeleport.B=@c set 'SimpleTeleport.comment=a way out'
+  Z = Tutorials/TutorialSegment set TutorialSegment.targets=@E*
 ---
 #######
 #.222.#
-#....T#
+#..Z.T#
 ###D###
 #a.E.b#
 #..P.c#
@@ -92,7 +93,7 @@ class MissionTest(unittest.TestCase):
         # The door ends the player's room (stage 1, with the enemy that carries its card); beyond it
         # stage 2 holds the teleport and ends at its exit row.
         self.assertEqual(stage1, ["KeyCardDoor 1", "PatrollingEnemy 1"])
-        self.assertEqual(stage2, ["Exit 1.2", "Teleport 1"])
+        self.assertEqual(stage2, ["Exit 1.2", "TutorialSegment 1", "Teleport 1"])
         exit_trigger = find(self.objects, "Mission/Stage 2/Playground/Exit 1.2")
         self.assertEqual(exit_trigger["position"], [0, 1, 8])
         self.assertEqual(exit_trigger["components"][0]["size"], [6, 2, 2])
@@ -111,7 +112,10 @@ class MissionTest(unittest.TestCase):
         self.assertIs(card["active"], False)
         self.assertEqual(card["overrides"], [{"type": "KeyCardController", "isCanBeCollected": False}])
         teleport = find(self.objects, "Mission/Stage 2/Playground/Teleport 1")
-        self.assertEqual(teleport["overrides"][0], {"type": "SimpleTeleport", "B": "Level/Waypoints/c"})
+        self.assertEqual(teleport["overrides"][0],
+                         {"type": "SimpleTeleport", "B": "Level/Waypoints/c", "comment": "a way out"})
+        segment = find(self.objects, "Mission/Stage 2/Playground/TutorialSegment 1")
+        self.assertEqual(segment["overrides"][0]["targets"], ["Mission/Stage 1/Playground/PatrollingEnemy 1"])
         self.assertEqual(find(self.objects, "Level/Waypoints/c")["position"], [4, 0, 0])
 
 
@@ -157,6 +161,11 @@ class ErrorTest(unittest.TestCase):
          "'@X' must name a character placed once; 'X' is placed 2 times"),
         ("a goal that counts nothing", "goal: kills\n---\nP1.\n", "1:1", "goal 'kills' counts nothing"),
         ("a malformed goal", "goal: win 3\n---\nP\n", "1:1", "goal 'win 3' is not"),
+        ("an unclosed quote", "legend:\n  T = Interactables/Teleport set 'A.b=c\n---\nPT\n", "2:7", "No closing quotation"),
+        ("a list of a character never placed",
+         "legend:\n  Z = Tutorials/TutorialSegment set TutorialSegment.targets=@C*\n---\nPZ\n", "2:1",
+         "'@C*' names 'C', which the grid does not place"),
+        ("a bad scale", "legend:\n  S = Destructibles/Crates scale 0\n---\nPS\n", "2:1", "scale 0.0 must be above 0"),
         ("a malformed set", "legend:\n  T = Interactables/Teleport set B=1\n---\nPT\n", "2:1", "set needs"),
     ]
 

@@ -8,6 +8,7 @@
 #include "game/destructibles/explosion_dispatch.h"
 #include "game/destructibles/i_noise_creator.h"
 #include "game/destructibles/material_scaler.h"
+#include "game/flow/level_data_checks.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/navigation/nav_mesh_obstacle.h"
@@ -19,15 +20,7 @@
 
 namespace game::destructibles {
 
-namespace {
-// A broken number in the level data falls back to the component's own default, with a line in the log.
-void RequireNonNegative(const platform::GameObject& go, const char* field, float& value) {
-  if (std::isfinite(value) && value >= 0) return;
-  platform::Log::Error("BarrelController on '" + go.Name() + "': field " + field + " is " +
-                       std::to_string(value) + ", not a number >= 0; using 0");
-  value = 0;
-}
-}  // namespace
+using game::flow::RequireNonNegative;
 
 void BarrelController::Reflect(platform::TypeBuilder<BarrelController>& t) {
   t.Base<game::capture::CaptureObjectBase>()
@@ -55,9 +48,9 @@ void BarrelController::Reflect(platform::TypeBuilder<BarrelController>& t) {
 
 void BarrelController::Awake() {
   CaptureObjectBase::Awake();
-  RequireNonNegative(gameObject(), "explosionForce", explosionForce);
-  RequireNonNegative(gameObject(), "explosionRadius", explosionRadius);
-  RequireNonNegative(gameObject(), "minImpulseToExplode", minImpulseToExplode);
+  RequireNonNegative("BarrelController", gameObject(), "explosionForce", explosionForce, 0);
+  RequireNonNegative("BarrelController", gameObject(), "explosionRadius", explosionRadius, 0);
+  RequireNonNegative("BarrelController", gameObject(), "minImpulseToExplode", minImpulseToExplode, 0);
   game::flow::AddPuzzleObjectListeners(gameObject(), onDestruct);
   if (platform::GameObject* carrier = noiceCreator.Get())
     _noiseCreator.Reset(carrier->GetComponent<INoiseCreator>());

@@ -17,6 +17,7 @@
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gl_render_service.h"
 #include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/imgui_layer.h"
 #include "platform/render/gl/png_file.h"
 #include "platform/render/gl/sdl_input_bridge.h"
 #include "platform/render/profiling_overlay.h"
@@ -231,6 +232,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   if (!OpenWindow(options, window)) return 1;
   auto renderer = std::make_unique<GlRenderer>(options.renderer);
   if (!renderer->Init()) return 1;
+  ImGuiLayer overlay;
+  overlay.Init(window.window, window.context);
 
   InputSystem& input = engine.Service<InputSystem>();
   input.SetMouseAsTouch(true);
@@ -268,6 +271,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.NotifyApplicationPause(false);
       }
       if (options.watchOnly && IsPlayerInput(e)) continue;
+      if (overlay.Consumes(e)) continue;
       quit |= bridge.Translate(e, input);
     }
     if (input.CursorLocked() != cursorLocked) {
@@ -282,6 +286,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     if (options.beforeFrame) options.beforeFrame(info);
     engine.Tick(info.delta);
     if (options.afterFrame) options.afterFrame(info);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    overlay.Draw();
 
     const bool lastFrame = frameLimit > 0 && static_cast<int>(frame) + 1 >= frameLimit;
     const bool ending = quit || info.quit || input.QuitRequested() || lastFrame;

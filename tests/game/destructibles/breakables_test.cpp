@@ -12,13 +12,18 @@
 #include "game/destructibles/metalic_wall_controller.h"
 #include "game/destructibles/noise_creator.h"
 #include "game/destructibles/run_dust_listener.h"
+#include "game/effects/effect_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/i_player_character.h"
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
 #include "tests/support/scene_test_context.h"
+#include "tests/support/scoped_memory_prefs.h"
 
 namespace game::destructibles {
 namespace {
@@ -71,6 +76,35 @@ TEST(DestructibleWindow, WithoutNoiseOrScalerItStillBreaks) {
   ctx.RunFor(3.5f);
   EXPECT_TRUE(window->IsAlive()) << "nothing shrinks it, so it stays broken";
   EXPECT_TRUE(glass->PhysicPartContainer()->ActiveSelf());
+}
+
+class StandInPlayer : public platform::Component, public game::flow::IPlayerCharacter {
+ public:
+  platform::Event<> revived;
+  platform::Event<>& OnPlayerRevivedEvent() override { return revived; }
+};
+
+TEST(DestructibleWindow, AShatteringHitNearThePlayerSlowsTheGameAndAWeakHitDoesNot) {
+  tether::testing::ScopedMemoryPrefs prefs;
+  SceneTestContext ctx{RegisterTypes};
+  platform::GameObject::Create("Player")->AddComponent<StandInPlayer>();
+  auto* effects = platform::GameObject::Create("Effects")->AddComponent<game::effects::EffectManager>();
+  effects->slowMoValue = 0.5f;
+  effects->slowMoDuration = 1;
+  platform::GameObject::Create("GameManager")
+      ->AddComponent<game::flow::GameManager>()
+      ->effectManager.Reset(effects);
+  GameObject* window =
+      ctx.Spawn(R"({"objects": [{"template": "Destructibles/GlassWindow", "position": [0, 0, 3]}]})");
+  auto* glass = window->GetComponent<DestructibleWindowController>();
+  ctx.Step();
+  glass->OnCollisionEnter(Hit(29.9f));
+  ctx.Step(2);
+  EXPECT_FALSE(effects->IsSlowMoActivated());
+  glass->OnCollisionEnter(Hit(30.0f));
+  ctx.Step(2);
+  EXPECT_TRUE(effects->IsSlowMoActivated());
+  EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 0.5f);
 }
 
 TEST(BreakableWall, OnePieceHitAtItsThresholdBreaksTheWallOnce) {

@@ -7,7 +7,7 @@ namespace platform {
 class GameObject;
 }
 
-namespace game::interactables {
+namespace game::flow {
 
 void RequirePositive(std::string_view component, const platform::GameObject& go, std::string_view field,
                      float& value, float fallback);
@@ -16,4 +16,4 @@ void RequireNonNegative(std::string_view component, const platform::GameObject& 
 void RequireInRange(std::string_view component, const platform::GameObject& go, std::string_view field,
                     float& value, float min, float max, float fallback);
 
-}  // namespace game::interactables
+}  // namespace game::flow

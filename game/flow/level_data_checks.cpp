@@ -1,4 +1,4 @@
-#include "game/interactables/level_data_checks.h"
+#include "game/flow/level_data_checks.h"
 
 #include <cmath>
 #include <string>
@@ -6,7 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
-namespace game::interactables {
+namespace game::flow {
 
 namespace {
 void Replace(std::string_view component, const platform::GameObject& go, std::string_view field, float& value,
@@ -35,4 +35,4 @@ void RequireInRange(std::string_view component, const platform::GameObject& go, 
             fallback);
 }
 
-}  // namespace game::interactables
+}  // namespace game::flow

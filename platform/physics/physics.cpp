@@ -35,7 +35,7 @@ detail::PhysicsWorldImpl* g_batchSynced = nullptr;
 detail::PhysicsWorldImpl* SyncedWorld() {
   detail::PhysicsWorldImpl* w = detail::CurrentWorld();
   if (w && !(g_batchDepth > 0 && g_batchSynced == w)) {
-    w->Sync();
+    w->SyncForQueries();
     if (g_batchDepth > 0) g_batchSynced = w;
   }
   return w;

@@ -247,6 +247,32 @@ TEST(RunnerProcessTest, AHeadlessDemoCanBeRecordedAndPlayedBack) {
   EXPECT_EQ(Lines(play.out).front(), Lines(rec.out).front());  // frames and simulated time
 }
 
+// --level starts a level as a fresh store would, in memory: the saved progress in --prefs' absence is left
+// alone. --sandbox plays the yard outside the level list, which the stored level never replaces.
+TEST(RunnerProcessTest, LevelAndSandboxPickTheFirstSceneAndKeepIt) {
+  const Scratch scratch;
+  const fs::path& dir = scratch.path;
+  const std::string d = dir.string();
+  Result level =
+      Tether("--headless --level 1 --frames 20 --trace " + d + "/level.jsonl", "XDG_DATA_HOME=" + d);
+  ASSERT_EQ(level.code, 0) << level.err;
+  const std::string levelTrace = GameEvents(dir / "level.jsonl");
+  EXPECT_NE(levelTrace.find("\"event\":\"SceneLoaded\",\"frame\":0,\"index\":1"), std::string::npos)
+      << levelTrace;
+  EXPECT_EQ(levelTrace.find("\"SceneLoaded\"", levelTrace.find("\"SceneLoaded\"") + 1), std::string::npos)
+      << "the level's scene was swapped";
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find("prefs"), std::string::npos) << e.path() << " was written";
+
+  Result sandbox = Tether("--headless --sandbox --frames 20 --trace " + d + "/sandbox.jsonl --prefs " + d +
+                          "/stored.json");
+  ASSERT_EQ(sandbox.code, 0) << sandbox.err;
+  const std::string sandboxTrace = GameEvents(dir / "sandbox.jsonl");
+  EXPECT_NE(sandboxTrace.find("\"index\":-1,\"name\":\"scenes/Sandbox.json\""), std::string::npos)
+      << sandboxTrace;
+  EXPECT_EQ(sandboxTrace.find("\"index\":0"), std::string::npos) << "free play was swapped for a level";
+}
+
 TEST(RunnerProcessTest, AHeadlessRunLoadsNoDesktopLibrary) {
   Result r = Tether("--headless --demo --frames 2", "LD_DEBUG=files");
   ASSERT_EQ(r.code, 0);
@@ -287,6 +313,23 @@ TEST(RunnerProcessTest, AScreenshotRunFollowsTheRecordedDeltasAsHeadlessDoes) {
   const std::string a = GameEvents(dir / "shot.jsonl");
   EXPECT_NE(a.find("\"event\":\"Launch\""), std::string::npos);
   EXPECT_EQ(a, GameEvents(dir / "headless.jsonl"));
+}
+
+// A replay that taps a button (the level's start window) taps it in the window too: the game sees the same
+// screen drawn at half size.
+TEST(RunnerProcessTest, AReplayTapsTheSameButtonInTheWindowAsHeadless) {
+  const Scratch scratch;
+  const std::string d = scratch.path.string();
+  const std::string replay = (fs::current_path() / "content/replays/levels/Level01.win.jsonl").string();
+  const std::string common = " --frames 90 --input " + replay;
+  Result shot = Tether("--screenshot " + d + "/shot.png --trace " + d + "/shot.jsonl" + common, kDesktopEnv);
+  ASSERT_EQ(shot.code, 0) << shot.err;
+  Result headless = Tether("--headless --trace " + d + "/headless.jsonl" + common);
+  ASSERT_EQ(headless.code, 0) << headless.err;
+  const std::string a = GameEvents(scratch.path / "shot.jsonl");
+  EXPECT_NE(a.find("\"event\":\"WindowClosed\",\"frame\":23"), std::string::npos) << a;
+  EXPECT_NE(a.find("\"OnLevelStarted\""), std::string::npos) << a;
+  EXPECT_EQ(a, GameEvents(scratch.path / "headless.jsonl"));
 }
 
 // The shot is of the last frame, even when a quit or Escape in the replay ends the run before --frames;

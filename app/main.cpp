@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/layout_command.h"
 #include "app/options.h"
 #include "app/replay_start.h"
 #include "app/runner.h"
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(Usage(), stdout);
     return Finish(0, "");
+  }
+  if (options.layout) {
+    const int code = RunLayout(options, stdout, error);
+    return Finish(code, error);
   }
   if (!WantsWindow(options)) return RunHeadlessAndReport(options);
 

@@ -53,6 +53,11 @@ const char* Usage() {
          "  --check-fingerprint FILE  compare this run with a stored fingerprint; exit 1 naming the first "
          "difference\n"
          "  --watch             the window reloads the scene when its scene, template or map files change\n"
+         "  --layout N          print the room chain that level index N (0 or more) generates in the\n"
+         "                      first scene with a level generator, as one JSON object: level, seed,\n"
+         "                      bossLevelPeriod, boss (chain position of the boss room, -1 for none),\n"
+         "                      rooms [{template, side, position}]; then stop\n"
+         "  --png FILE          with --layout: also draw that chain from above into a PNG\n"
          "  --help, -h          print this text\n"
          "Escape or closing the window ends the run (exit 0). Exit 2: bad arguments, files or content.\n";
 }
@@ -98,15 +103,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.scene = n;
-    } else if (a == "--level") {
+    } else if (a == "--level" || a == "--layout") {
       const std::string* v = need(i, a);
       int n = 0;
       if (!v) return std::nullopt;
       if (!ParseInteger(*v, n) || n < 0) {
-        error = "--level needs a level index (0 or more), got '" + *v + "'";
+        error = a + " needs a level index (0 or more), got '" + *v + "'";
         return std::nullopt;
       }
-      o.level = n;
+      (a == "--level" ? o.level : o.layout) = n;
     } else if (a == "--sandbox") {
       o.sandbox = true;
     } else if (a == "--frames") {
@@ -144,7 +149,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
       o.screenGiven = true;
     } else if (a == "--input" || a == "--prefs" || a == "--trace" || a == "--record" || a == "--screenshot" ||
-               a == "--fingerprint" || a == "--check-fingerprint") {
+               a == "--fingerprint" || a == "--check-fingerprint" || a == "--png") {
       const std::string* v = need(i, a);
       if (!v) return std::nullopt;
       if (v->empty()) {
@@ -157,6 +162,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
        : a == "--record"            ? o.recordFile
        : a == "--fingerprint"       ? o.fingerprintFile
        : a == "--check-fingerprint" ? o.checkFingerprintFile
+       : a == "--png"               ? o.pngFile
                                     : o.screenshotFile) = *v;
     } else {
       error = "unknown argument '" + a + "'";
@@ -173,6 +179,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   if (!o.fingerprintFile.empty() && !o.checkFingerprintFile.empty()) {
     error = "--fingerprint and --check-fingerprint cannot be given together";
+    return std::nullopt;
+  }
+  if (!o.pngFile.empty() && !o.layout) {
+    error = "--png needs --layout N";
     return std::nullopt;
   }
   return o;

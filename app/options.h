@@ -22,6 +22,8 @@ struct Options {
   std::string traceFile;  // "-" is stdout
   std::string recordFile;
   std::string screenshotFile;
+  std::optional<int> layout;  // --layout N: print the rooms level N generates, then stop
+  std::string pngFile;        // --png FILE, with --layout
   unsigned long long seed = 0;
   int screenWidth = 1080;
   int screenHeight = 1920;

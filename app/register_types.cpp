@@ -65,6 +65,9 @@
 #if TETHER_HAS_GAME_INTERACTABLES
 #include "game/interactables/interactables_types.h"
 #endif
+#if TETHER_HAS_GAME_LEVEL
+#include "game/level/level_types.h"
+#endif
 #if TETHER_HAS_GAME_SERVICES
 #include "game/services/services_types.h"
 #endif
@@ -138,6 +141,9 @@ void RegisterAllTypes() {
 #endif
 #if TETHER_HAS_GAME_INTERACTABLES
   game::interactables::RegisterTypes();
+#endif
+#if TETHER_HAS_GAME_LEVEL
+  game::level::RegisterTypes();
 #endif
 #if TETHER_HAS_GAME_SERVICES
   game::services::RegisterTypes();

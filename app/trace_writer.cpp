@@ -26,6 +26,9 @@ nlohmann::json ToJson(const platform::TraceValue& v) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, platform::Vector3>) {
           return nlohmann::json::array({x.x, x.y, x.z});
+        } else if constexpr (std::is_same_v<T, platform::TraceJson>) {
+          nlohmann::json parsed = nlohmann::json::parse(x.text, nullptr, false);
+          return parsed.is_discarded() ? nlohmann::json(x.text) : parsed;
         } else {
           return x;
         }

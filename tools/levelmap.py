@@ -30,7 +30,13 @@ Built-in characters (a map's legend may add others or replace these):
 Header keys: name, cell (metres, default 2), wallHeight (default 2), groundMaterial, wallMaterial,
 forward (north, east, south or west: the direction the joystick's up walks), require (a character that
 needs another: `require: D K` says a door needs at least one keycard), navigation (on or off; on by default
-when an enemy or spawner is placed), and legend. A map with `goal` is a level with a mission; without it, a
+when an enemy or spawner is placed), tutorial and legend.
+
+`tutorial: C B` places the first-level tutorial (Tutorials/Basics) at the player start, turned to forward:
+a hint for moving, a label for catching, and two hints that show once every object of the named
+characters is held: the first word's ("Lift your finger to throw") and the second's, usually the barrels
+("Throw them together: one blast sets off the next"). A word may name several characters (`CE`); `-`
+leaves that hint out. A map with `goal` is a level with a mission; without it, a
 free-play yard (the props under `Props`, no mission). Mission keys:
     goal: kills N | bags N | stages    what the stars count (enemies killed, money bags taken, stages
                                        passed); `kills` and `bags` without N count what the map places
@@ -122,6 +128,7 @@ class LevelMap:
     wall_material: str
     forward: list
     legend: dict
+    tutorial: tuple | None  # (throw characters, chain characters, line), or None
     requires: list  # (char, needed char, line)
     grid: list  # rows of text, north first
     grid_line: int  # file line of the first grid row
@@ -231,7 +238,7 @@ def parse(path: str, text: str) -> LevelMap:
                 raise MapError(path, number, 1, "require needs two characters: 'require: D K'")
             requires.append((parts[0], parts[1], number))
         elif key in ("name", "cell", "wallHeight", "groundMaterial", "wallMaterial", "forward", "goal", "stars",
-                     "fade", "navigation"):
+                     "fade", "navigation", "tutorial"):
             header[key] = (value.strip(), number)
         else:
             raise MapError(path, number, 1, f"unknown header key '{key}'")
@@ -279,6 +286,14 @@ def parse(path: str, text: str) -> LevelMap:
     forward_name, forward_line = header.get("forward", ("north", 0))
     if forward_name not in DIRECTIONS:
         raise MapError(path, forward_line, 1, f"forward '{forward_name}' is not one of {', '.join(DIRECTIONS)}")
+    tutorial = None
+    if "tutorial" in header:
+        value, line = header["tutorial"]
+        words = value.split()
+        if not 1 <= len(words) <= 2:
+            raise MapError(path, line, 1, "tutorial needs one or two words of characters: 'tutorial: C B'")
+        words = [("" if w == "-" else w) for w in words] + [""] * (2 - len(words))
+        tutorial = (words[0], words[1], line)
     grid = lines[sep:]
     while grid and not grid[-1].strip():
         grid.pop()
@@ -293,6 +308,7 @@ def parse(path: str, text: str) -> LevelMap:
         wall_material=header.get("wallMaterial", ("Materials/Sandbox/Wall", 0))[0],
         forward=DIRECTIONS[forward_name],
         legend=legend,
+        tutorial=tutorial,
         requires=requires,
         grid=grid,
         grid_line=sep + 1,
@@ -336,6 +352,10 @@ def validate(level: LevelMap) -> tuple[int, int]:
     if len(starts) > 1:
         r, c = starts[1]
         raise MapError(level.path, level.grid_line + r, c + 1, "a second player start 'P'")
+    if level.tutorial:
+        for ch in level.tutorial[0] + level.tutorial[1]:
+            if ch not in seen or ch in GROUND or ch in ("#", " ") or ch in DIGITS or is_waypoint(level, ch):
+                raise MapError(level.path, level.tutorial[2], 1, f"tutorial: no '{ch}' object in the map")
     for ch, needed, line in level.requires:
         if ch in seen and needed not in seen:
             at_line, at_column = seen[ch]
@@ -604,7 +624,7 @@ def compile_map(level: LevelMap) -> dict:
                 {"name": "GameManager", "components": [{"type": "GameManager"}]},
                 physics, sun, level_root, player, camera,
                 {"name": "Props", "children": playgrounds.get("Props", [])},
-            ],
+            ] + tutorial_objects(level, paths),
         }
     return {"comment": comment, "objects": [
         {"name": "GameManager", "components": [{
@@ -613,7 +633,20 @@ def compile_map(level: LevelMap) -> dict:
         managers(), physics, sun, level_root,
         mission_of(level, stage_of, stage_starts, stage_count, playgrounds, placed, centre_of),
         player, camera,
-    ]}
+    ] + tutorial_objects(level, paths)}
+
+
+def tutorial_objects(level: LevelMap, paths: dict) -> list:
+    if not level.tutorial:
+        return []
+    throw, chain, _ = level.tutorial
+    turn = {(0, 0, 1): 0, (1, 0, 0): 90, (0, 0, -1): 180, (-1, 0, 0): 270}[tuple(level.forward)]
+    obj = {"template": "Tutorials/Basics", "name": "Tutorial", "position": [0, 0, 0],
+           "overrides": [{"path": "Throw", "type": "TutorialSegment", "targets": [n for ch in throw for n in paths[ch]]},
+                         {"path": "Chain", "type": "TutorialSegment", "targets": [n for ch in chain for n in paths[ch]]}]}
+    if turn:
+        obj["rotation"] = [0, turn, 0]
+    return [obj]
 
 
 def managers() -> dict:

@@ -1,5 +1,6 @@
 #include "game/missions/contraction_tutorial.h"
 
+#include "game/capture/capture_manager.h"
 #include "game/capture/i_capturable.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/flow/game_manager.h"
@@ -21,12 +22,42 @@ void ContractionTutorial::Start() {
     game->OnLevelComplete.Add(this, &ContractionTutorial::HandleLevelComplete);
     _game.Reset(game);
   }
+  game::player::PlayerController* player = _player.Get();
+  if (auto* manager =
+          player ? dynamic_cast<game::capture::CaptureManager*>(player->CaptureManager()) : nullptr) {
+    manager->OnTargetCaptured.Add(this, &ContractionTutorial::HandleCaptured);
+    _captureManager.Reset(manager);
+  }
 }
 
 void ContractionTutorial::OnDestroy() {
   if (game::flow::GameManager* game = _game.Get())
     game->OnLevelComplete.Remove(this, &ContractionTutorial::HandleLevelComplete);
   _game.Reset();
+  if (game::capture::CaptureManager* manager = _captureManager.Get())
+    manager->OnTargetCaptured.Remove(this, &ContractionTutorial::HandleCaptured);
+  _captureManager.Reset();
+  for (auto& ref : _watched)
+    if (game::capture::ICapturable* c = ref.Get())
+      c->OnPush().Remove(this, &ContractionTutorial::HandleThrown);
+  _watched.clear();
+}
+
+void ContractionTutorial::HandleCaptured(game::capture::ICapturable& capturable) {
+  // Only what the player holds is thrown.
+  if (!capturable.IsPushable()) return;
+  capturable.OnPush().Add(this, &ContractionTutorial::HandleThrown);
+  _watched.emplace_back(&capturable);
+  UpdateTargetsCount(capturable);
+}
+
+void ContractionTutorial::HandleThrown() {
+  // The capture manager throws everything it holds at once: the first push ends the throw for us.
+  for (auto& ref : _watched)
+    if (game::capture::ICapturable* c = ref.Get())
+      c->OnPush().Remove(this, &ContractionTutorial::HandleThrown);
+  _watched.clear();
+  OnRopeDestroy({}, platform::Vector3());
 }
 
 void ContractionTutorial::HandleLevelComplete(int) {

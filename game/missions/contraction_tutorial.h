@@ -2,8 +2,8 @@
 // Explains the throw: once targetsCountToShowTutorial objects are held it stops the player's joystick
 // movement, opens the tutorial window and freezes the held enemies; the next throw closes the window and
 // frees the joystick, and after tutorialShowCount showings the tutorial is complete. It removes itself when
-// the level is won. Nothing feeds it by itself: whoever owns the capture and the throw calls
-// UpdateTargetsCount and OnRopeDestroy.
+// the level is won. The player's capture manager feeds it: each object it holds counts, and the first of
+// them thrown ends the showing (lifting the finger still throws while the joystick is stopped).
 #include <vector>
 
 #include "game/missions/tutorial.h"
@@ -11,8 +11,9 @@
 #include "platform/math/vector.h"
 
 namespace game::capture {
+class CaptureManager;
 class ICapturable;
-}
+}  // namespace game::capture
 namespace game::player {
 class PlayerController;
 }
@@ -43,10 +44,14 @@ class ContractionTutorial : public Tutorial {
 
  private:
   void HandleLevelComplete(int level);
+  void HandleCaptured(game::capture::ICapturable& capturable);
+  void HandleThrown();
 
   std::vector<platform::Ref<game::capture::ICapturable>> _capturedObjects;
   platform::Ref<game::player::PlayerController> _player;
   platform::Ref<game::flow::GameManager> _game;
+  platform::Ref<game::capture::CaptureManager> _captureManager;
+  std::vector<platform::Ref<game::capture::ICapturable>> _watched;  // held objects whose OnPush we hear
   bool _isTutorialShowing = false;
   int _tutorialShowCounter = 0;
 };

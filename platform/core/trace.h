@@ -13,7 +13,12 @@
 
 namespace platform {
 
-using TraceValue = std::variant<bool, int, float, std::string, Vector3>;
+// A value that is already JSON text (an array or object), written into the trace as it stands.
+struct TraceJson {
+  std::string text;
+};
+
+using TraceValue = std::variant<bool, int, float, std::string, Vector3, TraceJson>;
 
 struct TraceRecord {
   std::string event;

@@ -30,6 +30,8 @@ std::string Describe(const TraceRecord& r) {
           using T = std::decay_t<decltype(x)>;
           if constexpr (std::is_same_v<T, Vector3>) {
             s << x.x << "," << x.y << "," << x.z;
+          } else if constexpr (std::is_same_v<T, platform::TraceJson>) {
+            s << x.text;
           } else {
             s << x;
           }

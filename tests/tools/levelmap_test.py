@@ -41,6 +41,20 @@ class CompileTest(unittest.TestCase):
         self.assertEqual(walls[0]["scale"], [10, 2, 2])
         self.assertEqual([g["scale"][0] for g in ground], [10, 10, 10, 4, 4])
 
+    def test_a_tutorial_stands_at_the_start_turned_forward_and_waits_for_the_named_objects(self):
+        text = "forward: east\ntutorial: C B\n---\n#C.B#\n#P.BC\n"
+        tutorial = next(o for o in compile_text(text)["objects"] if o["name"] == "Tutorial")
+        self.assertEqual(tutorial["template"], "Tutorials/Basics")
+        self.assertEqual(tutorial["position"], [0, 0, 0])
+        self.assertEqual(tutorial["rotation"], [0, 90, 0])
+        targets = {o["path"]: o["targets"] for o in tutorial["overrides"]}
+        self.assertEqual(targets["Throw"], ["Props/ThrowableCrate 1", "Props/ThrowableCrate 2"])
+        self.assertEqual(targets["Chain"], ["Props/Barrel 1", "Props/Barrel 2"])
+        chainless = next(o for o in compile_text("tutorial: C -\n---\nPC\n")["objects"] if o["name"] == "Tutorial")
+        self.assertEqual(chainless["overrides"][1]["targets"], [])
+        self.assertNotIn("rotation", chainless)
+        self.assertFalse(any(o["name"] == "Tutorial" for o in compile_text(GOOD)["objects"]))
+
     def test_compiling_twice_gives_the_same_text(self):
         self.assertEqual(levelmap.render(compile_text(GOOD)), levelmap.render(compile_text(GOOD)))
 
@@ -146,6 +160,8 @@ class ErrorTest(unittest.TestCase):
         ("unknown header key", "colour: red\n---\nP\n", "1:1", "unknown header key 'colour'"),
         ("no grid separator", "name: x\n", "2:1", "no '---'"),
         ("bad forward", "forward: up\n---\nP\n", "1:1", "forward 'up'"),
+        ("tutorial of nothing", "tutorial: C Z\n---\nPC\n", "1:1", "tutorial: no 'Z' object"),
+        ("tutorial of three words", "tutorial: C B X\n---\nPCB\n", "1:1", "one or two words"),
         ("door without a keycard in its stage",
          "goal: stages\nlegend:\n  K = Interactables/KeyCard\n  D = Interactables/KeyCardDoor\n---\n#.D.#\n#K1P#\n",
          "6:3", "door 'D' has no keycard in its stage (stage 1)"),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/capture/capture_manager.h"
 #include "game/capture/capture_object_base.h"
 #include "game/flow/game_manager.h"
 #include "game/player/player_controller.h"
@@ -76,6 +77,44 @@ TEST(ContractionTutorial, ShowsWhileTwoAreHeldAndCompletesAfterTwoShowings) {
   GameManager::Instance->LevelComplete();
   ctx.Step(2);
   EXPECT_FALSE(ref) << "gone once the level is won";
+}
+
+// Fed by the player's capture manager: held objects count, a static one does not, and the throw (the first
+// push of the objects held) closes the window.
+TEST(ContractionTutorial, TheCaptureManagerFeedsItAndTheThrowClosesIt) {
+  PrefsGuard prefs;
+  tether::testing::SceneTestContext ctx{{&RegisterTestTypes}};
+  ASSERT_TRUE(ctx.LoadScene(R"({"objects": [
+  {"name": "GameManager", "components": [{"type": "GameManager"}]},
+  {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+  {"template": "Player", "name": "Player", "layer": 9,
+   "overrides": [{"type": "PlayerController", "captureZone": "Player/Body/CaptureRig/CaptureZone",
+                  "captureManager": "Player/Body/CaptureRig"}],
+   "children": [{"under": "Body", "template": "Capture/CaptureRig"}]},
+  {"name": "A", "position": [4, 0, 0], "components": [{"type": "CaptureObjectBase", "isPushable": true}]},
+  {"name": "B", "position": [5, 0, 0], "components": [{"type": "CaptureObjectBase", "isPushable": true}]},
+  {"name": "Post", "position": [6, 0, 0], "components": [{"type": "CaptureObjectBase", "isPushable": false}]},
+  {"template": "Tutorials/ContractionTutorial", "name": "Throw Tutorial"}]})"));
+  ctx.Step(2);
+  auto* tutorial = ctx.Find("Throw Tutorial")->GetComponent<ContractionTutorial>();
+  auto* manager = ctx.Find("Player/Body/CaptureRig")->GetComponent<game::capture::CaptureManager>();
+  ASSERT_NE(manager, nullptr);
+  auto object = [&](const char* name) { return ctx.Find(name)->GetComponent<CaptureObjectBase>(); };
+  auto capture = [&](const char* name) {
+    object(name)->Capture();
+    manager->OnTargetCaptured.Invoke(*object(name));
+  };
+  capture("A");
+  capture("Post");
+  EXPECT_FALSE(tutorial->IsShowing()) << "a static object is not held";
+  capture("B");
+  ASSERT_TRUE(tutorial->IsShowing());
+  object("A")->Push();
+  EXPECT_FALSE(tutorial->IsShowing());
+  EXPECT_TRUE(tutorial->Window()->IsClosing());
+  object("B")->Push();  // the same throw
+  EXPECT_EQ(tutorial->ShowCount(), 1);
+  EXPECT_FALSE(tutorial->IsComplete());
 }
 
 }  // namespace

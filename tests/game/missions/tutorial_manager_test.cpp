@@ -241,9 +241,14 @@ TEST(BasicsTutorial, WalksThePlayerThroughMovingCatchingThrowingAndChains) {
   EXPECT_EQ(shown(), "");
   EXPECT_EQ(texts("HintHidden"), std::vector<std::string>{"Drag anywhere to walk"});
 
+  // The exit gate is off until the player has passed the enter gate.
+  player->TeleportPlayerTo({0, 0.1f, 6.5f});
+  ctx.RunFor(1.0f);
+  ASSERT_NE(ctx.Find("Tutorial/Capture"), nullptr);
+  EXPECT_EQ(label->LocalScale(), Vector3());
   player->TeleportPlayerTo({0, 0.1f, 2});
   ctx.RunFor(1.0f);
-  EXPECT_FLOAT_EQ(label->LocalScale().x, 0.01f) << "grown to its size in the template";
+  EXPECT_FLOAT_EQ(label->LocalScale().x, 0.008f) << "grown to its size in the template";
 
   object("Props/Crate")->Capture();
   EXPECT_EQ(shown(), "Lift your finger to throw");

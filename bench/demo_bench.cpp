@@ -1,8 +1,11 @@
-// The shipped demo replay, headless: simulated seconds per wall second, and the median and worst frame.
+// The shipped demo replay, and every level's winning replay, headless: simulated seconds per wall second, and
+// the median and worst frame. Each level replay starts from a fresh store at its own level, as the
+// playthrough tests start it. Target: simulated over wall time >= 500x.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "app/replay.h"
@@ -10,6 +13,7 @@
 #include "platform/prefs/memory_prefs_store.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/content_root.h"
+#include "platform/scene/scene_manager.h"
 
 namespace {
 using namespace platform;
@@ -53,5 +57,101 @@ void BM_DemoReplay(benchmark::State& state) {
   state.counters["worst_frame_ms"] = frameMs.empty() ? 0 : frameMs.back();
 }
 BENCHMARK(BM_DemoReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct LevelReplay {
+  std::string scene;
+  int buildIndex = -1;
+  std::vector<tether::app::ReplayEvent> events;
+};
+
+// content/replays/levels/<Scene>.win.jsonl, each with the build index of scenes/<Scene>.json.
+std::vector<LevelReplay> WinningReplays(std::string& error) {
+  std::vector<LevelReplay> result;
+  std::vector<std::string> scenes;
+  {
+    Engine probe;
+    auto& manager = probe.Service<SceneManager>();
+    if (!manager.LoadBuildList()) {
+      error = "no build list";
+      return result;
+    }
+    scenes = manager.BuildList();
+  }
+  const std::filesystem::path dir = ContentRoot::Get() / "replays/levels";
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 10 && name.ends_with(".win.jsonl")) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (auto& path : files) {
+    LevelReplay level;
+    const std::string name = path.filename().string();
+    level.scene = name.substr(0, name.size() - 10);
+    for (size_t i = 0; i < scenes.size(); ++i)
+      if (scenes[i] == "scenes/" + level.scene + ".json") level.buildIndex = static_cast<int>(i);
+    std::string text;
+    if (level.buildIndex < 0 || !ReadTextFile(path, text, error) ||
+        !tether::app::ParseReplay(text, name, level.events, error)) {
+      if (error.empty()) error = name + ": its scene is not in the build list";
+      return {};
+    }
+    result.push_back(std::move(level));
+  }
+  if (result.empty()) error = "no winning level replays under " + dir.string();
+  return result;
+}
+
+void BM_LevelReplays(benchmark::State& state) {
+  constexpr float kDt = 1.0f / 60.0f;
+  std::string error;
+  const std::vector<LevelReplay> levels = WinningReplays(error);
+  if (levels.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<double> frameMs;
+  double simulated = 0, wall = 0;
+  std::string worstLevel;
+  double worst = 0;
+  for (auto _ : state) {
+    for (const LevelReplay& level : levels) {
+      MemoryPrefsStore store;
+      Prefs::SetStore(&store);
+      {
+        tether::app::ReplaySession session(level.events, 1080, 1920, 0);
+        if (!session.LoadLevel(level.buildIndex, error)) {
+          state.SkipWithError(error.c_str());
+          Prefs::SetStore(nullptr);
+          return;
+        }
+        const long frames = level.events.empty() ? 600 : level.events.back().frame + 1;
+        const auto start = std::chrono::steady_clock::now();
+        for (long f = 0; f < frames; ++f) {
+          const auto t0 = std::chrono::steady_clock::now();
+          session.engine().Tick(session.DeltaFor(f, kDt));
+          const double ms =
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+          frameMs.push_back(ms);
+          if (ms > worst) {
+            worst = ms;
+            worstLevel = level.scene;
+          }
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        simulated += frames * kDt;
+      }
+      Prefs::SetStore(nullptr);
+    }
+  }
+  std::sort(frameMs.begin(), frameMs.end());
+  state.counters["levels"] = static_cast<double>(levels.size());
+  state.counters["speedup"] = wall > 0 ? simulated / wall : 0;
+  state.counters["median_frame_ms"] = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
+  state.counters["worst_frame_ms"] = worst;
+  state.SetLabel("worst frame in " + worstLevel);
+}
+BENCHMARK(BM_LevelReplays)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

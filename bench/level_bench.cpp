@@ -1,10 +1,12 @@
 // Generated levels against the level-load target (<= 50 ms, navigation included, a typical level): the
-// generation of a 7-room chain with its navigation rebuild, the rebuild alone over the same chain, and the
-// whole load of the generated scene. Level 3 of the shipped generated scene: the start room, five rooms and
-// the finish, six bridges, no boss. Each rebuild covers the same rooms, bridges and settings.
+// generation of a room chain with its navigation rebuild, the rebuild alone over the same chain, and the
+// whole load of the generated scene. The first generated scene of the build list, played at its own level
+// (its build index), whose seed gives the chain that the "rooms" counter reports. Each rebuild covers the
+// same rooms, bridges and settings.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "app/replay_session.h"
 #include "game/flow/game_manager.h"
@@ -16,15 +18,25 @@
 #include "platform/scene/scene_manager.h"
 
 namespace {
-constexpr int kScene = 3;
-constexpr int kLevel = 3;
 constexpr double kTargetMs = 50;
+
+// The first generated scene of the build list, wherever the hand-made levels before it put it; -1 if none.
+int GeneratedSceneIndex(platform::Engine& engine) {
+  auto& scenes = engine.Service<platform::SceneManager>();
+  if (!scenes.LoadBuildList()) return -1;
+  const std::vector<std::string>& list = scenes.BuildList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].find("Generated") != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
 
 struct Loaded {
   Loaded() {
     platform::Prefs::SetStore(&store);
-    game::flow::GameManager::SetCurrentLevel(kLevel);
-    ok = session.LoadScene(kScene, error);
+    scene = GeneratedSceneIndex(session.engine());
+    // Played at its own level, so the game manager keeps it.
+    game::flow::GameManager::SetCurrentLevel(scene);
+    ok = scene >= 0 && session.LoadScene(scene, error);
     generator = ok ? session.engine().FindObjectOfType<game::level::LevelGenerator>() : nullptr;
     if (!generator) ok = false;
   }
@@ -33,6 +45,7 @@ struct Loaded {
   tether::app::ReplaySession session{{}, 540, 960, 0};
   std::string error = "no level generator in the scene";
   bool ok = false;
+  int scene = -1;
   game::level::LevelGenerator* generator = nullptr;
 };
 
@@ -76,7 +89,7 @@ void BM_GeneratedSceneLoad(benchmark::State& state) {
   if (!l.ok) return state.SkipWithError(l.error.c_str());
   auto& scenes = l.session.engine().Service<platform::SceneManager>();
   for (auto _ : state) {
-    if (!scenes.LoadSceneNow(kScene)) return state.SkipWithError("the scene did not load");
+    if (!scenes.LoadSceneNow(l.scene)) return state.SkipWithError("the scene did not load");
   }
   l.generator = l.session.engine().FindObjectOfType<game::level::LevelGenerator>();
   Report(state, l);

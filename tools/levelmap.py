@@ -53,8 +53,8 @@ Legend options, after the template: `rotate DEG`, `y METRES` (height above the g
 `hole` (no ground under the cell: bridges, pits), `patrol ab...` (waypoint letters), `carries K` (a copy of
 K's template rides hidden inside, e.g. a keycard in an enemy), `ends` (the object ends its stage, as doors
 do), and `set [Child/Path:]Type.field=VALUE` (a JSON value, else text; `@X` is the path of the one object
-placed for character X, or of waypoint X, and `@X*` the list of every object placed for X). Options are
-split as a shell would: quote text with spaces, `set 'HintTrigger.hintText=Walk on'`.
+placed for character X, or of waypoint X, `@X*` the list of every object placed for X, and `[@X,@Y]` a list
+of such paths). Options are split as a shell would: quote text with spaces, `set 'HintTrigger.hintText=Walk on'`.
 
 Usage:
     levelmap.py MAP [-o SCENE]       compile one map (default: content/scenes/<map name>.json)
@@ -453,6 +453,8 @@ def stages_of(level: LevelMap, start: tuple[int, int]) -> tuple[dict, list, int]
 
 
 def json_value(level: LevelMap, placement: Placement, raw: str, paths: dict):
+    if raw.startswith("[@") and raw.endswith("]"):
+        return [json_value(level, placement, part, paths) for part in raw[1:-1].split(",")]
     if raw.startswith("@") and raw.endswith("*") and len(raw) == 3:
         ch = raw[1]
         if ch not in paths:
@@ -568,8 +570,12 @@ def compile_map(level: LevelMap) -> dict:
                                 for (child, type_name), fields in overrides.items()]
         if placement.carries:
             carried = level.legend[placement.carries]
-            obj["children"] = [{"template": carried.template, "name": carried.template.rsplit("/", 1)[-1],
-                                "position": [0, 1, 0]}]
+            rider = {"template": carried.template, "name": carried.template.rsplit("/", 1)[-1], "position": [0, 1, 0]}
+            if carried.template == KEYCARD:
+                # Hidden until its carrier dies or breaks; until then the player's collector must not take it.
+                rider["active"] = False
+                rider["overrides"] = [{"type": "KeyCardController", "isCanBeCollected": False}]
+            obj["children"] = [rider]
         if placement.template.startswith(NAVIGATING):
             navigating = True
         playgrounds.setdefault(parent, []).append(obj)
@@ -599,6 +605,10 @@ def compile_map(level: LevelMap) -> dict:
             "overrides": [{"path": "CaptureZone", "type": "CaptureZoneController", "playerController": "Player"}],
         }],
     }
+    # Keycards wait for the player's collector to touch them (money bags feel the player themselves).
+    if any(p.template == KEYCARD or (p.carries and level.legend[p.carries].template == KEYCARD)
+           for *_, p, _ in placed):
+        player["children"].append({"template": "Economy/CoinCollector", "name": "Collector", "position": [0, 0.9, 0]})
     camera = {
         "template": "CameraRig",
         "name": "CameraRig",

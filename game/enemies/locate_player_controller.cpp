@@ -67,6 +67,8 @@ std::vector<platform::Transform*> LocatePlayerController::GetRaycastsResult(plat
   const float length = rayLenght > 0 ? rayLenght : 0.0f;
   const platform::Vector3 origin = transform().Position() + rayLogicOffset;
   constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+  // Nothing is written between the rays, so the world is brought up to date once for the whole fan.
+  const platform::Physics::QueryBatch batch;
   for (int k = 0; k < raysCount; ++k) {
     const float a =
         (-rayAngle / 2 + static_cast<float>(k) * rayAngle / static_cast<float>(raysCount)) * kDegToRad;

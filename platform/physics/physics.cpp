@@ -28,9 +28,16 @@ std::vector<detail::ColliderRec*>& OverlapScratch() {
   return scratch;
 }
 
+// Open query batches, and the world the outermost one has already synced (null before its first query).
+int g_batchDepth = 0;
+detail::PhysicsWorldImpl* g_batchSynced = nullptr;
+
 detail::PhysicsWorldImpl* SyncedWorld() {
   detail::PhysicsWorldImpl* w = detail::CurrentWorld();
-  if (w) w->Sync();
+  if (w && !(g_batchDepth > 0 && g_batchSynced == w)) {
+    w->SyncForQueries();
+    if (g_batchDepth > 0) g_batchSynced = w;
+  }
   return w;
 }
 
@@ -133,7 +140,18 @@ void Physics::SetQueriesHitTriggers(bool hit) {
 }
 
 void Physics::SyncTransforms() {
-  SyncedWorld();
+  detail::PhysicsWorldImpl* w = detail::CurrentWorld();
+  if (!w) return;
+  w->Sync();
+  if (g_batchDepth > 0) g_batchSynced = w;
+}
+
+Physics::QueryBatch::QueryBatch() {
+  ++g_batchDepth;
+}
+
+Physics::QueryBatch::~QueryBatch() {
+  if (--g_batchDepth == 0) g_batchSynced = nullptr;
 }
 
 }  // namespace platform

@@ -57,6 +57,17 @@ class Physics {
   static void SetQueriesHitTriggers(bool hit);
   // Applies transforms written by code now (steps and queries do it themselves).
   static void SyncTransforms();
+
+  // While one lives, only the first query brings the world up to date; the others see the world as it was
+  // then. For runs of queries with nothing written between them (a vision fan's rays), which would
+  // otherwise each poll every collider, body and joint. Nests; not copyable.
+  class QueryBatch {
+   public:
+    QueryBatch();
+    ~QueryBatch();
+    QueryBatch(const QueryBatch&) = delete;
+    QueryBatch& operator=(const QueryBatch&) = delete;
+  };
 };
 
 }  // namespace platform

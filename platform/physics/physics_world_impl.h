@@ -55,6 +55,8 @@ class PhysicsWorldImpl {
 
   // Brings Bullet up to date with what code wrote: transforms, fields, layers, attachments.
   void Sync();
+  // As Sync, but leaves the joints' constraints for the next step: no query sees them.
+  void SyncForQueries();
   // Only which collider belongs to which body; enough for questions answered from transforms.
   void SyncAttachments() {
     if (attachmentsDirty_) ResolveAttachments();

@@ -34,6 +34,11 @@ struct WakeCallback final : btBroadphaseAabbCallback {
 }  // namespace
 
 void PhysicsWorldImpl::Sync() {
+  SyncForQueries();
+  SyncJoints();
+}
+
+void PhysicsWorldImpl::SyncForQueries() {
   for (auto& c : colliders_)
     if (c->live) PollCollider(*c);
   if (attachmentsDirty_) ResolveAttachments();
@@ -41,7 +46,6 @@ void PhysicsWorldImpl::Sync() {
     if (c->live && c->dirty) RebuildCollider(*c);
   for (auto& b : bodies_)
     if (b->live) PollBody(*b);
-  SyncJoints();
 }
 
 // ------------------------------------------------------------------------------------------ colliders

@@ -121,12 +121,30 @@ class MissionTest(unittest.TestCase):
         enemy = find(self.objects, "Mission/Stage 1/Playground/PatrollingEnemy 1")
         self.assertEqual(enemy["overrides"][0]["patrolPoints"], ["Level/Waypoints/a", "Level/Waypoints/b"])
         self.assertEqual(enemy["children"][0]["template"], "Interactables/KeyCard")
+        # The carried card stays hidden and out of the collector's reach until its carrier dies.
+        card = enemy["children"][0]
+        self.assertIs(card["active"], False)
+        self.assertEqual(card["overrides"], [{"type": "KeyCardController", "isCanBeCollected": False}])
         teleport = find(self.objects, "Mission/Stage 2/Playground/Teleport 1")
         self.assertEqual(teleport["overrides"][0],
                          {"type": "SimpleTeleport", "B": "Level/Waypoints/c", "comment": "a way out"})
         segment = find(self.objects, "Mission/Stage 2/Playground/TutorialSegment 1")
         self.assertEqual(segment["overrides"][0]["targets"], ["Mission/Stage 1/Playground/PatrollingEnemy 1"])
         self.assertEqual(find(self.objects, "Level/Waypoints/c")["position"], [4, 0, 0])
+
+
+    def test_the_player_carries_a_collector_only_where_keycards_wait(self):
+        player = find(self.objects, "Player")
+        self.assertIn("Economy/CoinCollector", [c.get("template") for c in player["children"]])
+        plain = find(compile_text(GOOD)["objects"], "Player")
+        self.assertNotIn("Economy/CoinCollector", [c.get("template") for c in plain["children"]])
+
+    def test_a_list_of_references_names_each_placed_object(self):
+        text = ("legend:\n  L = Interactables/Lever\n  M = Interactables/Lever\n"
+                "  H = Capture/Column set LeversHubController.levers=[@L,@M]\n---\nPLMH\n")
+        props = find(compile_text(text)["objects"], "Props")["children"]
+        hub = next(o for o in props if o["name"] == "Column 1")
+        self.assertEqual(hub["overrides"][0]["levers"], ["Props/Lever 1", "Props/Lever 2"])
 
 
 class ErrorTest(unittest.TestCase):

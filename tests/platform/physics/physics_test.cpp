@@ -109,6 +109,30 @@ TEST(PhysicsTest, OverlapResultsComeInCreationOrderAndTheBufferCapsThem) {
   EXPECT_TRUE(Physics::OverlapSphere(Vector3(0.5f, 0.95f, 0), 0.5f).empty());
 }
 
+TEST(PhysicsTest, AQueryBatchSyncsOnceAndTheNextQueryAfterItSeesEverything) {
+  PhysicsFixture ctx;
+  GameObject* box = MakeBox("Box", Vector3::Zero(), Vector3(1, 1, 1), false);
+  ctx.Step();
+  auto hits = [](Vector3 origin) { return Physics::Raycast(origin, Vector3::Down(), 100); };
+  box->transform().SetPosition(Vector3(0, 0, 5));
+  {
+    const Physics::QueryBatch outer;
+    EXPECT_TRUE(hits(Vector3(0, 5, 5))) << "the first query of a batch syncs";
+    box->transform().SetPosition(Vector3(0, 0, 10));
+    {
+      const Physics::QueryBatch inner;
+      EXPECT_TRUE(hits(Vector3(0, 5, 5))) << "later queries of the batch see the world of the first";
+      EXPECT_FALSE(hits(Vector3(0, 5, 10)));
+    }
+    EXPECT_FALSE(hits(Vector3(0, 5, 10))) << "an inner batch ending does not end the outer one";
+    Physics::SyncTransforms();
+    EXPECT_TRUE(hits(Vector3(0, 5, 10))) << "an explicit sync always applies";
+    box->transform().SetPosition(Vector3(0, 0, 15));
+  }
+  EXPECT_TRUE(hits(Vector3(0, 5, 15)));
+  EXPECT_FALSE(hits(Vector3(0, 5, 10)));
+}
+
 TEST(PhysicsTest, QueriesSeeChangesWrittenByCodeAtOnce) {
   PhysicsFixture ctx;
   GameObject* box = MakeBox("Box", Vector3::Zero(), Vector3(1, 1, 1), false);

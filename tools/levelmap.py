@@ -622,7 +622,7 @@ def compile_map(level: LevelMap) -> dict:
             "comment": comment,
             "objects": [
                 {"name": "GameManager", "components": [{"type": "GameManager"}]},
-                physics, sun, level_root, player, camera,
+                SERVICES, physics, sun, level_root, player, camera,
                 {"name": "Props", "children": playgrounds.get("Props", [])},
             ] + tutorial_objects(level, paths),
         }
@@ -630,10 +630,14 @@ def compile_map(level: LevelMap) -> dict:
         {"name": "GameManager", "components": [{
             "type": "GameManager", "statsManager": "Managers/Stats", "missionManager": "Mission",
             "enemyManager": "Managers/Enemies", "effectManager": "Managers/Effects"}]},
-        managers(), physics, sun, level_root,
+        SERVICES, managers(), physics, sun, level_root,
         mission_of(level, stage_of, stage_starts, stage_count, playgrounds, placed, centre_of),
         player, camera,
     ] + tutorial_objects(level, paths)}
+
+
+# Every level starts the outside SDKs and reports its events; the profiling overlay toggles with F3.
+SERVICES = {"template": "Services/LevelServices", "name": "Services"}
 
 
 def tutorial_objects(level: LevelMap, paths: dict) -> list:

@@ -239,6 +239,7 @@ def scene(name, comment, generator):
     gen.update(generator)
     return {"objects": [
         {"name": "GameManager", "components": [{"type": "GameManager", "enemyManager": "Enemies"}]},
+        {"template": "Services/LevelServices", "name": "Services"},
         {"name": "Enemies", "components": [{"type": "EnemyManager"}]},
         {"name": "PhysicsSettings", "comment": "The player (layer 9) walks through what it holds (layer 12).",
          "components": [{"type": "PhysicsSettings", "ignoreLayerCollisions": [[9, 12]]}]},

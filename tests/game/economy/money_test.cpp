@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/destructibles/barrels/barrels_types.h"
 #include "game/destructibles/i_destructible.h"
 #include "game/economy/around_point_money_spawner.h"
 #include "game/economy/destructible_object_money_spawner.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/rigidbody.h"
 #include "tests/support/scene_test_context.h"
 #include "tests/support/scoped_memory_prefs.h"
+#include "tests/support/trace_recorder.h"
 #include "toolkit/windows/windows_manager.h"
 
 namespace game::economy {
@@ -37,7 +39,7 @@ class FakeCounter : public platform::Component, public IMoneyCounter {
 
 struct MoneyTest : ::testing::Test {
   tether::testing::ScopedMemoryPrefs prefs;
-  SceneTestContext ctx{{RegisterTypes}, 1.0f / 50.0f};
+  SceneTestContext ctx{{RegisterTypes, game::destructibles::RegisterBarrelTypes}, 1.0f / 50.0f};
   StatsManager* stats = nullptr;
 
   void SetUp() override {
@@ -165,6 +167,41 @@ TEST_F(MoneyTest, ABrokenBoxSpillsItsCoinsAndTheCollectorTakesThemAll) {
   box->GetComponent<game::destructibles::IDestructible>()->DestroyObject();
   ctx.RunFor(1.0f);
   EXPECT_EQ(stats->LvlMoney(), 20);
+}
+
+// One barrel's blast breaks two coin boxes: every coin they spill lands in the total, and the trace adds up.
+TEST_F(MoneyTest, ABarrelChainThroughTwoCoinBoxesRaisesTheTotalByEveryCoin) {
+  tether::testing::TraceRecorder trace;
+  OpenCounter(Vector3(0, 10, 0));
+  ctx.Spawn(R"({"objects": [{"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
+      "components": [{"type": "BoxCollider"}]}]})");
+  GameObject* barrel =
+      ctx.Spawn(R"({"objects": [{"template": "Destructibles/Barrel", "position": [0, 0.6, 0]}]})");
+  int coins = 0;
+  for (const char* x : {"1.6", "-1.6"}) {
+    GameObject* box = ctx.Spawn(
+        std::string(R"({"objects": [{"template": "Economy/CoinBox", "position": [)") + x +
+        R"(, 0.5, 0], "overrides": [{"type": "DestructibleObjectMoneySpawner", "moneyCount": 3}]}]})");
+    for (auto& coin : box->GetComponent<DestructibleObjectMoneySpawner>()->SpawnedMoneys()) {
+      coin->score = 7;
+      ++coins;
+    }
+  }
+  ASSERT_EQ(coins, 6);
+  ctx.Spawn(R"({"objects": [{"template": "Economy/CoinCollector", "position": [0, 0.5, 0],
+      "overrides": [{"type": "SphereCollider", "radius": 8}]}]})");
+  ctx.Step();
+  barrel->GetComponent<game::destructibles::IDestructible>()->DestroyObject();
+  ctx.RunFor(2.0f);
+  EXPECT_EQ(stats->LvlMoney(), 6 * 7);
+  int sum = 0, last = 0;
+  for (const auto& r : trace.Events("MoneyChanged"))
+    for (const auto& [key, value] : r.fields) {
+      if (key == "delta") sum += std::get<int>(value);
+      if (key == "total") last = std::get<int>(value);
+    }
+  EXPECT_EQ(sum, 6 * 7);
+  EXPECT_EQ(last, 6 * 7);
 }
 
 TEST_F(MoneyTest, AMoneyBagIsTakenOnceByThePlayerOnly) {

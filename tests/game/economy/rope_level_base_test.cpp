@@ -12,6 +12,7 @@
 #include "tests/platform/prefs/temp_folder.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scoped_memory_prefs.h"
+#include "tests/support/trace_recorder.h"
 
 namespace game::economy {
 namespace {
@@ -46,9 +47,14 @@ TEST(RopeLevelBase, BoostsTakeThePriceOrChangeNothing) {
     FillThreeLimitRows(base);
     platform::Prefs::SetInt("Limit", c.storedLevel);
     platform::Prefs::SetInt("Money", c.wallet);
+    tether::testing::TraceRecorder trace;
     EXPECT_EQ(base.BoostRopeLimit(), c.bought);
     EXPECT_EQ(platform::Prefs::GetInt("Limit"), c.levelAfter);
     EXPECT_EQ(platform::Prefs::GetInt("Money"), c.walletAfter);
+    EXPECT_EQ(trace.Lines("RopeUpgraded"),
+              c.bought ? std::vector<std::string>{"RopeUpgraded property=Limit level=" +
+                                                  std::to_string(c.levelAfter)}
+                       : std::vector<std::string>{});
   }
 }
 

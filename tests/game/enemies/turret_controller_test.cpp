@@ -211,6 +211,22 @@ TEST(TurretController, SnatchingItPullsItOffItsMountAndKillsIt) {
   EXPECT_EQ(f.trace.Lines("TurretDead"), std::vector<std::string>{"TurretDead turret=Turret"});
 }
 
+// The player's snatch ray looks 1 m up on its own layer; the shipped turret must answer it, or walking up to
+// a turret never pulls it.
+TEST(TurretController, ThePlayersSnatchRaySeesTheShippedTurretAndPullsItUpClose) {
+  TurretFixture f(R"("patrollingAngles": [[0, -50, 0], [0, 50, 0]])", "[0, 0, 1.6]");
+  ASSERT_TRUE(f.scene.loaded);
+  f.scene.ctx.Step();
+  platform::Transform& facing = f.player->rotatable ? *f.player->rotatable : f.player->transform();
+  facing.SetRotation(platform::Quaternion::Euler(0, 180, 0));
+  const float walking = f.player->moveSpeed;
+  EXPECT_FALSE(f.player->TryApproachSnatchAble(f.turret->transform())) << "too far to pull";
+  EXPECT_LT(f.player->moveSpeed, walking) << "but near enough to creep";
+  f.MovePlayer(Vector3(0, 0, 0.9f));
+  f.scene.ctx.Step();
+  EXPECT_TRUE(f.player->TryApproachSnatchAble(f.turret->transform()));
+}
+
 // A projectile from the shipped template, fired from the origin along +z.
 TurretProjectile* Fire(float speed) {
   platform::GameObject* tpl = platform::Resources::Load("Enemies/TurretProjectile");

@@ -21,12 +21,15 @@ class HintTrigger : public platform::Component {
   static void Reflect(platform::TypeBuilder<HintTrigger>& t);
 
   void OnTriggerEnter(platform::Collider& other) override;
+  // A player already inside when the level starts gets the hint then.
+  void OnTriggerStay(platform::Collider& other) override;
 
   // Raises OnDestroyEvent when auto-hiding, then destroys the trigger's object; once.
   void Destroy();
   bool HasFired() const { return _hasFired; }
 
  private:
+  void TryFire(platform::Collider& other);
   bool _hasFired = false;
   bool _destroyed = false;
 };

@@ -65,6 +65,7 @@ struct TutorialTest : ::testing::Test {
       ctx.RunFor(1.0f);
     }
     ASSERT_TRUE(ctx.LoadScene(Level(withTutorial)));
+    GameManager::Instance->LevelStart();  // hints wait for the start
     ctx.Step(2);
   }
   PlayerController* Player() { return GameManager::Instance->Player<PlayerController>(); }
@@ -202,6 +203,17 @@ TEST_F(TutorialTest, WinningSetsTutorOnlyInALevelWithATutorialManager) {
 
 // The shipped tutorial as a level places it: at the player's start, its segments pointed at the level's
 // objects through overrides.
+// A player standing in a hint's trigger behind the start window gets the hint once the level starts.
+TEST_F(TutorialTest, AHintWaitsForTheLevelToStart) {
+  ASSERT_TRUE(ctx.LoadScene(Level(true)));
+  Player()->transform().SetPosition(Vector3(0, 0, 5));
+  ctx.Step(10);
+  EXPECT_TRUE(trace.Lines("HintShown").empty());
+  GameManager::Instance->LevelStart();
+  ctx.Step(3);
+  EXPECT_EQ(trace.Lines("HintShown"), std::vector<std::string>{"HintShown text=walk"});
+}
+
 TEST(BasicsTutorial, WalksThePlayerThroughMovingCatchingThrowingAndChains) {
   PrefsGuard prefs;
   tether::testing::SceneTestContext ctx{{&RegisterTestTypes}};
@@ -218,6 +230,7 @@ TEST(BasicsTutorial, WalksThePlayerThroughMovingCatchingThrowingAndChains) {
   {"template": "Tutorials/Basics", "name": "Tutorial",
    "overrides": [{"path": "Throw", "type": "TutorialSegment", "targets": ["Props/Crate"]},
                  {"path": "Chain", "type": "TutorialSegment", "targets": ["Props/Barrel A", "Props/Barrel B"]}]}]})"));
+  GameManager::Instance->LevelStart();  // hints wait for the start
   auto texts = [&](const char* event) {
     std::vector<std::string> out;
     for (const platform::TraceRecord* r : trace.Named(event))

@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "bench/frame_timer.h"
 #include "game/enemies/enemies_types.h"
 #include "game/enemies/locate_player_controller.h"
 #include "game/enemies/patrolling_enemy_controller.h"
@@ -88,12 +88,7 @@ void Patrol(benchmark::State& state, bool behaviour) {
       break;
     }
     state.ResumeTiming();
-    for (int f = 0; f < kFrames; ++f) {
-      const auto start = std::chrono::steady_clock::now();
-      yard.engine->Tick(kFrame);
-      worst =
-          std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    worst = std::max(worst, tether::bench::TickFrames(*yard.engine, kFrames, kFrame));
     frames += kFrames;
     state.PauseTiming();
     yard = Yard();

@@ -7,35 +7,15 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
-
-// Counting replacements of the global allocation functions, to show a step allocates nothing; GCC flags
-// free() on what our own operator new returned even though it came from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 using namespace platform;
@@ -126,10 +106,10 @@ void BM_EngineStep(benchmark::State& state) {
     if (listeners) counters.push_back(box->AddComponent<ContactCounter>());
   }
   engine.Tick(kStep);
-  long before = g_allocations.load();
+  long before = tether::bench::AllocationCount();
   for (auto _ : state) engine.Tick(kStep);
-  state.counters["allocs/step"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["allocs/step"] = static_cast<double>(tether::bench::AllocationCount() - before) /
+                                  static_cast<double>(state.iterations());
   long stays = 0;
   for (auto* c : counters) stays += c->stays;
   state.counters["stays/step"] = static_cast<double>(stays) / (state.iterations() + 1);

@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "bench/frame_timer.h"
 #include "game/enemies/enemies_types.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/ragdoll_controller.h"
@@ -68,12 +68,7 @@ void Fall(benchmark::State& state, bool joints) {
       break;
     }
     state.ResumeTiming();
-    for (int f = 0; f < kFrames; ++f) {
-      const auto start = std::chrono::steady_clock::now();
-      yard.engine->Tick(kFrame);
-      worst =
-          std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    worst = std::max(worst, tether::bench::TickFrames(*yard.engine, kFrames, kFrame));
     steps += kFrames;
     state.PauseTiming();
     yard = Yard();

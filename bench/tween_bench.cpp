@@ -2,34 +2,12 @@
 // and heap allocations per update (expected 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <ctime>
-#include <new>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "platform/core/engine.h"
 #include "platform/tween/tweens.h"
-
-// Counting replacements of the global allocation functions; GCC flags free() on what our own operator new
-// returned even though it came from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -42,7 +20,8 @@ void Report(benchmark::State& state, long allocationsBefore) {
   const double updated = static_cast<double>(state.iterations()) * kTweens;
   state.counters["tweens_per_us"] = benchmark::Counter(updated / 1e6, benchmark::Counter::kIsRate);
   state.counters["allocs_per_update"] =
-      static_cast<double>(g_allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
+      static_cast<double>(tether::bench::AllocationCount() - allocationsBefore) /
+      static_cast<double>(state.iterations());
 }
 
 // Endless loops of 1..2 s so that every tween keeps running and some wrap round in every frame.
@@ -57,7 +36,7 @@ void BM_TweenUpdate(benchmark::State& state) {
     Tweens::To(&values[i], 10.0f, Duration(i))->SetLoops(-1, LoopType::Yoyo);  // default out-quad easing
   auto& manager = engine.Service<TweenManager>();
   manager.Update(kFrame, kFrame);  // the tweens join and start
-  long before = g_allocations.load();
+  long before = tether::bench::AllocationCount();
   for (auto _ : state) {
     manager.Update(kFrame, kFrame);
     benchmark::DoNotOptimize(values.data());
@@ -115,7 +94,7 @@ void BM_TweensVersusFlatLoop(benchmark::State& state) {
   manager.Update(kFrame, kFrame);
   FlatTweens flat(n);
   flat.Update(kFrame);
-  long before = g_allocations.load();
+  long before = tether::bench::AllocationCount();
   double tweenNs = 0, flatNs = 0;
   bool tweensFirst = true;
   for (auto _ : state) {
@@ -144,8 +123,8 @@ void BM_TweensVersusFlatLoop(benchmark::State& state) {
   state.counters["tween_ns"] = tweenNs / updates;
   state.counters["flat_ns"] = flatNs / updates;
   state.counters["ratio"] = tweenNs / flatNs;
-  state.counters["allocs_per_update"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_update"] = static_cast<double>(tether::bench::AllocationCount() - before) /
+                                        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TweensVersusFlatLoop)->Arg(1000)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 
@@ -155,7 +134,7 @@ void BM_TweenUpdateThroughEngineTick(benchmark::State& state) {
   std::vector<float> values(kTweens);
   for (int i = 0; i < kTweens; ++i) Tweens::To(&values[i], 10.0f, Duration(i))->SetLoops(-1, LoopType::Yoyo);
   engine.Tick(kFrame);
-  long before = g_allocations.load();
+  long before = tether::bench::AllocationCount();
   for (auto _ : state) {
     engine.Tick(kFrame);
     benchmark::DoNotOptimize(values.data());
@@ -175,7 +154,7 @@ void BM_TweenUpdateGetterSetter(benchmark::State& state) {
   }
   auto& manager = engine.Service<TweenManager>();
   manager.Update(kFrame, kFrame);
-  long before = g_allocations.load();
+  long before = tether::bench::AllocationCount();
   for (auto _ : state) {
     manager.Update(kFrame, kFrame);
     benchmark::DoNotOptimize(values.data());
@@ -196,7 +175,7 @@ void BM_TweenUpdateVector3WithCallback(benchmark::State& state) {
         ->OnUpdate([&updates] { ++updates; });
   auto& manager = engine.Service<TweenManager>();
   manager.Update(kFrame, kFrame);
-  long before = g_allocations.load();
+  long before = tether::bench::AllocationCount();
   for (auto _ : state) {
     manager.Update(kFrame, kFrame);
     benchmark::DoNotOptimize(values.data());
@@ -215,7 +194,7 @@ void BM_TweenUpdateTransformMove(benchmark::State& state) {
   }
   auto& manager = engine.Service<TweenManager>();
   manager.Update(kFrame, kFrame);
-  long before = g_allocations.load();
+  long before = tether::bench::AllocationCount();
   for (auto _ : state) manager.Update(kFrame, kFrame);
   Report(state, before);
 }

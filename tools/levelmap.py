@@ -190,12 +190,12 @@ def parse_legend_entry(path: str, number: int, raw: str, line: str) -> tuple[str
             if len(placement.carries) != 1:
                 raise MapError(path, number, 1, f"legend '{key}': carries takes one legend character")
         elif option == "set" and rest:
-            spec = rest.pop(0)
-            target, eq, raw_value = spec.partition("=")
+            assignment = rest.pop(0)
+            target, eq, raw_value = assignment.partition("=")
             child, colon, type_field = target.rpartition(":")
             type_name, dot, field_name = type_field.partition(".")
             if not eq or not dot or not type_name or not field_name:
-                raise MapError(path, number, 1, f"legend '{key}': set needs '[Child/Path:]Type.field=VALUE', got '{spec}'")
+                raise MapError(path, number, 1, f"legend '{key}': set needs '[Child/Path:]Type.field=VALUE', got '{assignment}'")
             placement.sets.append((child if colon else "", type_name, field_name, raw_value))
         else:
             raise MapError(path, number, 1, f"legend '{key}': unknown option '{option}'")

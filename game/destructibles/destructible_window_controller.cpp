@@ -56,10 +56,7 @@ void DestructibleWindowController::DestroyObject() {
   if (INoiseCreator* noise = _noiseCreator.Get()) noise->CreateNoise();
   if (MaterialScaler* scaler = materialScaler.Get()) scaler->ActivateScaling();
   if (platform::NavMeshObstacle* obstacle = navMeshObstacle.Get()) obstacle->SetEnabled(false);
-  if (platform::Collider* collider = mainCollider.Get()) collider->SetEnabled(false);
-  if (platform::Rigidbody* body = mainPhysicPart.Get()) body->isKinematic = true;
-  if (platform::GameObject* intact = staticPartContainer.Get()) intact->SetActive(false);
-  if (platform::GameObject* debris = physicPartContainer.Get()) debris->SetActive(true);
+  SwapIntactForDebris(*this);
   platform::Trace::Emit("Destroyed", {{"object", gameObject().Name()}});
   _onDestruct.Invoke();
 }

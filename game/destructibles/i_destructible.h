@@ -40,4 +40,8 @@ class IDestructible {
   virtual void DestroyObject() = 0;
 };
 
+// The swap every breaking box and window makes: the intact collider off, its body kinematic, the intact
+// model hidden and the debris shown.
+void SwapIntactForDebris(const IDestructible& d);
+
 }  // namespace game::destructibles

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #if TETHER_HAS_PLATFORM_RENDER_GL
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "platform/render/gl/desktop_app.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/rect_transform.h"
+#include "tests/support/picture.h"
 #include "tests/support/scoped_memory_prefs.h"
 #include "toolkit/windows/windows_manager.h"
 
@@ -40,40 +40,10 @@
 namespace {
 using namespace platform;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-bool Load(const std::string& path, Picture& out) {
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
-  if (!data) return false;
-  out.rgba.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
-  stbi_image_free(data);
-  return true;
-}
-
-// The average of a 5x5 square around a bottom-left-origin screen point.
-Color Sample(const Picture& p, Vector3 screen) {
-  const int cx = static_cast<int>(screen.x), cy = static_cast<int>(screen.y);
-  float r = 0, g = 0, b = 0;
-  int n = 0;
-  for (int y = cy - 2; y <= cy + 2; ++y)
-    for (int x = cx - 2; x <= cx + 2; ++x) {
-      if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
-      const unsigned char* px = &p.rgba[(static_cast<size_t>(p.height - 1 - y) * p.width + x) * 4];
-      r += px[0];
-      g += px[1];
-      b += px[2];
-      ++n;
-    }
-  return n ? Color(r / n / 255, g / n / 255, b / n / 255) : Color::Black();
-}
-
-std::string Describe(Color c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
+using tether::testing::DescribeColor;
+using tether::testing::LoadPicture;
+using tether::testing::Picture;
+using tether::testing::SamplePicture;
 
 const Transform* FindNamed(const Transform& t, const std::string& name) {
   if (t.gameObject().Name() == name) return &t;
@@ -165,7 +135,7 @@ void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path
   TETHER_LSAN_ENABLE();
   ASSERT_EQ(code, 0);
   Picture pic;
-  ASSERT_TRUE(Load(options.screenshotPath, pic));
+  ASSERT_TRUE(LoadPicture(options.screenshotPath, pic));
   const Camera* camera = Camera::Main();
   // A placeholder level (a manager and an empty root) has no camera and nothing to look at.
   if (!camera) {
@@ -189,8 +159,8 @@ void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path
       std::string seen;
       bool blue = false;
       for (const Vector3& at : points) {
-        const Color c = Sample(pic, at);
-        seen += Describe(c) + " ";
+        const Color c = SamplePicture(pic, at);
+        seen += DescribeColor(c) + " ";
         blue = blue || (c.b > 0.35f && c.b > c.r * 1.4f && c.b > c.g * 1.05f);
       }
       EXPECT_TRUE(blue) << "no hero blue at the head or the body: " << seen;
@@ -200,10 +170,10 @@ void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path
     // on whatever is below.
     toolkit::windows::WindowController* joystick = OpenWindow("JoystickWindow");
     if (joystick && joystick->gameObject().ActiveInHierarchy()) {
-      const Color knob = Sample(pic, {kTouchX, kTouchY, 0});
-      EXPECT_GT(knob.r, 0.7f) << Describe(knob);
-      EXPECT_GT(knob.g, 0.7f) << Describe(knob);
-      EXPECT_GT(knob.b, 0.7f) << Describe(knob);
+      const Color knob = SamplePicture(pic, {kTouchX, kTouchY, 0});
+      EXPECT_GT(knob.r, 0.7f) << DescribeColor(knob);
+      EXPECT_GT(knob.g, 0.7f) << DescribeColor(knob);
+      EXPECT_GT(knob.b, 0.7f) << DescribeColor(knob);
     }
   }
 
@@ -221,8 +191,8 @@ void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path
     std::string seen;
     bool red = false;
     for (const Vector3& at : points) {
-      const Color c = Sample(pic, at);
-      seen += Describe(c) + " ";
+      const Color c = SamplePicture(pic, at);
+      seen += DescribeColor(c) + " ";
       red = red || (c.r > 0.3f && c.r > c.g * 1.8f);
     }
     EXPECT_TRUE(red) << "no enemy red at the chest or the belly: " << seen;
@@ -233,14 +203,14 @@ void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path
     ++checked.huds;
     ASSERT_TRUE(score->missionBg && score->moneyIcon);
     const Rect pill = score->missionBg->GetComponent<RectTransform>()->ScreenRect();
-    const Color navy = Sample(pic, {pill.xMin() + 14, pill.Center().y, 0});
-    EXPECT_GT(navy.b, navy.r + 0.05f) << Describe(navy);
-    EXPECT_LT(navy.r + navy.g + navy.b, 1.0f) << Describe(navy);
+    const Color navy = SamplePicture(pic, {pill.xMin() + 14, pill.Center().y, 0});
+    EXPECT_GT(navy.b, navy.r + 0.05f) << DescribeColor(navy);
+    EXPECT_LT(navy.r + navy.g + navy.b, 1.0f) << DescribeColor(navy);
     const Vector2 coin = score->moneyIcon->ScreenRect().Center();
-    const Color gold = Sample(pic, {coin.x, coin.y, 0});
-    EXPECT_GT(gold.r, 0.7f) << Describe(gold);
-    EXPECT_GT(gold.g, 0.5f) << Describe(gold);
-    EXPECT_LT(gold.b, gold.g * 0.6f) << Describe(gold);
+    const Color gold = SamplePicture(pic, {coin.x, coin.y, 0});
+    EXPECT_GT(gold.r, 0.7f) << DescribeColor(gold);
+    EXPECT_GT(gold.g, 0.5f) << DescribeColor(gold);
+    EXPECT_LT(gold.b, gold.g * 0.6f) << DescribeColor(gold);
   }
 }
 

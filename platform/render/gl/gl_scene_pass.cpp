@@ -152,8 +152,8 @@ void main() {
   if (_Smoothness > 0.0) {
     // A sun highlight that tightens with smoothness: coins glint as they turn, metal shines.
     vec3 h = normalize(normalize(uCameraPos - vWorld) - uLightDir);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 160.0, _Smoothness)) * _Smoothness * 1.6;
-    lit += uLightColor * spec * shade * step(0.0, ndl);
+    float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 160.0, _Smoothness)) * _Smoothness * 1.6;
+    lit += uLightColor * highlight * shade * step(0.0, ndl);
   }
   fragColor = vec4(mix(lit, uFogColor, fog), alpha);
 }

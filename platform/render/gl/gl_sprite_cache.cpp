@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/gl/texture_eviction.h"
 #include "platform/scene/content_root.h"
 #include "platform/ui/sprite.h"
 
@@ -64,15 +65,7 @@ const GlSpriteCache::Texture* GlSpriteCache::Get(const Sprite& sprite) {
 }
 
 void GlSpriteCache::EndFrame() {
-  constexpr uint64_t kKeepFrames = 120;
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
-      if (it->second.id) glDeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  EvictUnusedTextures(textures_, frame_);
   ++frame_;
 }
 

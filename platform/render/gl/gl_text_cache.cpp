@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/render/gl/texture_eviction.h"
 
 namespace platform {
 
@@ -82,15 +83,7 @@ const GlTextCache::Texture* GlTextCache::Get(std::string_view utf8, const TextSt
 }
 
 void GlTextCache::EndFrame() {
-  constexpr uint64_t kKeepFrames = 120;
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
-      if (it->second.id) glDeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  EvictUnusedTextures(textures_, frame_);
   ++frame_;
 }
 

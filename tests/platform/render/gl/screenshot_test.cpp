@@ -1,6 +1,5 @@
 // Renders a tiny scene offscreen through the real SDL + OpenGL path and checks the picture.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <unistd.h>
 
@@ -28,6 +27,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_types.h"
+#include "tests/support/picture.h"
 
 // Mesa and SDL leave driver allocations behind at exit that are not ours.
 extern "C" const char* __asan_default_options() {
@@ -37,44 +37,10 @@ extern "C" const char* __asan_default_options() {
 namespace platform {
 namespace {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  // Bottom-left origin, as screen points are.
-  const unsigned char* At(int x, int y) const {
-    return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-  }
-};
-
-bool Load(const std::string& path, Picture& out) {
-  int n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &n, 4);
-  if (!data) return false;
-  out.rgba.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
-  stbi_image_free(data);
-  return true;
-}
-
-// Averages a small square so one odd pixel (an edge, a shadow texel) does not decide.
-Color Sample(const Picture& p, Vector3 screen) {
-  int cx = static_cast<int>(screen.x), cy = static_cast<int>(screen.y);
-  float r = 0, g = 0, b = 0;
-  int n = 0;
-  for (int y = cy - 2; y <= cy + 2; ++y)
-    for (int x = cx - 2; x <= cx + 2; ++x) {
-      if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
-      const unsigned char* px = p.At(x, y);
-      r += px[0];
-      g += px[1];
-      b += px[2];
-      ++n;
-    }
-  return n ? Color(r / n / 255, g / n / 255, b / n / 255) : Color::Black();
-}
-
-std::string Describe(Color c) {
-  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
+using tether::testing::DescribeColor;
+using tether::testing::LoadPicture;
+using tether::testing::Picture;
+using tether::testing::SamplePicture;
 
 class ScreenshotTest : public ::testing::Test {
  protected:
@@ -163,7 +129,7 @@ TEST_F(ScreenshotTest, GroundPlayerAndButtonShowWhereTheyShould) {
   EXPECT_GT(ProfilingOverlay::Stats().drawCalls, 3);
 
   Picture pic;
-  ASSERT_TRUE(Load(options.screenshotPath, pic));
+  ASSERT_TRUE(LoadPicture(options.screenshotPath, pic));
   ASSERT_EQ(pic.width, 540);
   ASSERT_EQ(pic.height, 960);
 
@@ -174,24 +140,24 @@ TEST_F(ScreenshotTest, GroundPlayerAndButtonShowWhereTheyShould) {
   std::sort(seen.begin(), seen.end());
   EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 20);
 
-  const Color body = Sample(pic, camera->WorldToScreenPoint({0, 1, 0}));
-  EXPECT_GT(body.r, 0.3f) << Describe(body);
-  EXPECT_GT(body.r, body.g * 2) << Describe(body);
-  EXPECT_GT(body.r, body.b * 2) << Describe(body);
+  const Color body = SamplePicture(pic, camera->WorldToScreenPoint({0, 1, 0}));
+  EXPECT_GT(body.r, 0.3f) << DescribeColor(body);
+  EXPECT_GT(body.r, body.g * 2) << DescribeColor(body);
+  EXPECT_GT(body.r, body.b * 2) << DescribeColor(body);
 
-  const Color ground = Sample(pic, camera->WorldToScreenPoint({-3, 0, 2.5f}));
-  EXPECT_GT(ground.g, 0.25f) << Describe(ground);
-  EXPECT_GT(ground.g, ground.r * 1.5f) << Describe(ground);
-  EXPECT_GT(ground.g, ground.b * 1.5f) << Describe(ground);
+  const Color ground = SamplePicture(pic, camera->WorldToScreenPoint({-3, 0, 2.5f}));
+  EXPECT_GT(ground.g, 0.25f) << DescribeColor(ground);
+  EXPECT_GT(ground.g, ground.r * 1.5f) << DescribeColor(ground);
+  EXPECT_GT(ground.g, ground.b * 1.5f) << DescribeColor(ground);
 
-  const Color sky = Sample(pic, {270, 950, 0});
-  EXPECT_GT(sky.b, sky.g) << Describe(sky);  // the camera's background above the horizon
+  const Color sky = SamplePicture(pic, {270, 950, 0});
+  EXPECT_GT(sky.b, sky.g) << DescribeColor(sky);  // the camera's background above the horizon
 
   // The button's face, to the left of its label.
-  const Color button = Sample(pic, {270 - 120, 120, 0});
-  EXPECT_NEAR(button.r, 0.95f, 0.03f) << Describe(button);
-  EXPECT_NEAR(button.g, 0.75f, 0.03f) << Describe(button);
-  EXPECT_NEAR(button.b, 0.1f, 0.03f) << Describe(button);
+  const Color button = SamplePicture(pic, {270 - 120, 120, 0});
+  EXPECT_NEAR(button.r, 0.95f, 0.03f) << DescribeColor(button);
+  EXPECT_NEAR(button.g, 0.75f, 0.03f) << DescribeColor(button);
+  EXPECT_NEAR(button.b, 0.1f, 0.03f) << DescribeColor(button);
   // The label draws dark pixels somewhere in the middle of the button.
   int dark = 0;
   for (int y = 100; y < 140; ++y)
@@ -229,11 +195,11 @@ Picture RenderEffects(const std::filesystem::path& file, float fringeWeight) {
   options.screenshotPath = file.string();
   Picture pic;
   EXPECT_EQ(RunDesktop(engine, options), 0);
-  EXPECT_TRUE(Load(options.screenshotPath, pic));
-  const Color cloudColor = Sample(pic, cam->WorldToScreenPoint({1.5f, 0, 4}));
-  EXPECT_GT(cloudColor.r, 0.8f) << Describe(cloudColor);
-  EXPECT_LT(cloudColor.g, 0.2f) << Describe(cloudColor);
-  EXPECT_GT(cloudColor.b, 0.8f) << Describe(cloudColor);
+  EXPECT_TRUE(LoadPicture(options.screenshotPath, pic));
+  const Color cloudColor = SamplePicture(pic, cam->WorldToScreenPoint({1.5f, 0, 4}));
+  EXPECT_GT(cloudColor.r, 0.8f) << DescribeColor(cloudColor);
+  EXPECT_LT(cloudColor.g, 0.2f) << DescribeColor(cloudColor);
+  EXPECT_GT(cloudColor.b, 0.8f) << DescribeColor(cloudColor);
   return pic;
 }
 
@@ -288,25 +254,25 @@ TEST_F(ScreenshotTest, ParticlesBlendAddRingAndGrowAsTheirSystemsSay) {
   options.screenshotPath = (dir / "particles.png").string();
   ASSERT_EQ(RunDesktop(engine, options), 0);
   Picture pic;
-  ASSERT_TRUE(Load(options.screenshotPath, pic));
-  auto at = [&](Vector3 p) { return Sample(pic, cam->WorldToScreenPoint(p)); };
+  ASSERT_TRUE(LoadPicture(options.screenshotPath, pic));
+  auto at = [&](Vector3 p) { return SamplePicture(pic, cam->WorldToScreenPoint(p)); };
 
   const Color blended = at({-1.4f, 2.5f, 5});
-  EXPECT_GT(blended.r, 0.6f) << Describe(blended);
-  EXPECT_LT(blended.b, 0.3f) << "blended over the background " << Describe(blended);
+  EXPECT_GT(blended.r, 0.6f) << DescribeColor(blended);
+  EXPECT_LT(blended.b, 0.3f) << "blended over the background " << DescribeColor(blended);
   const Color added = at({1.4f, 2.5f, 5});
-  EXPECT_GT(added.r, 0.6f) << Describe(added);
-  EXPECT_GT(added.b, 0.5f) << "added to the background " << Describe(added);
+  EXPECT_GT(added.r, 0.6f) << DescribeColor(added);
+  EXPECT_GT(added.b, 0.5f) << "added to the background " << DescribeColor(added);
 
   const Color hole = at({-1.4f, -2.5f, 5}), band = at({-1.4f + 0.84f, -2.5f, 5});
-  EXPECT_LT(hole.r, 0.1f) << "a ring has a hole " << Describe(hole);
-  EXPECT_GT(band.r, 0.3f) << Describe(band);
+  EXPECT_LT(hole.r, 0.1f) << "a ring has a hole " << DescribeColor(hole);
+  EXPECT_GT(band.r, 0.3f) << DescribeColor(band);
 
   // At 1.1 units from the centre: outside a particle of start size 2 (radius 1), inside one grown by a
   // quarter.
   const Color grown = at({1.4f + 1.1f, -2.5f, 5}), plain = at({-1.4f + 1.1f, 2.5f, 5});
-  EXPECT_GT(grown.r, 0.05f) << Describe(grown);
-  EXPECT_LT(plain.r, 0.02f) << Describe(plain);
+  EXPECT_GT(grown.r, 0.05f) << DescribeColor(grown);
+  EXPECT_LT(plain.r, 0.02f) << DescribeColor(plain);
 }
 
 // With the sky on, the horizon is paler than the background overhead and a far block fades into it, while a
@@ -333,19 +299,20 @@ TEST_F(ScreenshotTest, TheSkyIsPalerAtTheHorizonAndFarSurfacesFadeIntoIt) {
   options.screenshotPath = (dir / "sky.png").string();
   ASSERT_EQ(RunDesktop(engine, options), 0);
   Picture pic;
-  ASSERT_TRUE(Load(options.screenshotPath, pic));
+  ASSERT_TRUE(LoadPicture(options.screenshotPath, pic));
 
-  const Color top = Sample(pic, {30, 955, 0});
-  const Color horizon = Sample(pic, camera->WorldToScreenPoint({-60, 3, 300}));
-  EXPECT_GT(top.b, top.r * 2) << Describe(top);
-  EXPECT_GT(horizon.r, top.r + 0.2f) << "the horizon is paler " << Describe(horizon) << " " << Describe(top);
+  const Color top = SamplePicture(pic, {30, 955, 0});
+  const Color horizon = SamplePicture(pic, camera->WorldToScreenPoint({-60, 3, 300}));
+  EXPECT_GT(top.b, top.r * 2) << DescribeColor(top);
+  EXPECT_GT(horizon.r, top.r + 0.2f) << "the horizon is paler " << DescribeColor(horizon) << " "
+                                     << DescribeColor(top);
 
-  const Color nearColor = Sample(pic, camera->WorldToScreenPoint({-2, 2, 0}));
-  EXPECT_GT(nearColor.r, 0.95f) << Describe(nearColor);
-  EXPECT_LT(nearColor.b, 0.05f) << Describe(nearColor);
-  const Color farColor = Sample(pic, camera->WorldToScreenPoint({30, 24, 285}));
+  const Color nearColor = SamplePicture(pic, camera->WorldToScreenPoint({-2, 2, 0}));
+  EXPECT_GT(nearColor.r, 0.95f) << DescribeColor(nearColor);
+  EXPECT_LT(nearColor.b, 0.05f) << DescribeColor(nearColor);
+  const Color farColor = SamplePicture(pic, camera->WorldToScreenPoint({30, 24, 285}));
   EXPECT_LT(std::fabs(farColor.r - horizon.r) + std::fabs(farColor.b - horizon.b), 0.1f)
-      << "the far block is lost in the fog " << Describe(farColor) << " " << Describe(horizon);
+      << "the far block is lost in the fog " << DescribeColor(farColor) << " " << DescribeColor(horizon);
 }
 
 TEST_F(ScreenshotTest, ABadScreenshotPathIsReportedNotFatal) {

@@ -3,6 +3,7 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/mirrored.h"
 
 namespace platform {
 
@@ -30,6 +31,7 @@ void GameObject::SetLayer(int layer) {
                  " is outside 0..31, ignored");
     return;
   }
+  if (layer != layer_) NoteMirroredWrite();
   layer_ = layer;
 }
 

@@ -14,8 +14,29 @@ Vector3 SafeDivide(Vector3 v, Vector3 s) {
 }
 }  // namespace
 
+void TransformChangeLog::Clear() {
+  for (Transform* t : changed_)
+    if (t) t->logIndex_ = -1;
+  changed_.clear();
+}
+
+Transform::~Transform() {
+  SetChangeLog(nullptr, -1);
+}
+
+void Transform::SetChangeLog(TransformChangeLog* log, int32_t slot) {
+  if (changeLog_ && logIndex_ >= 0) changeLog_->changed_[static_cast<size_t>(logIndex_)] = nullptr;
+  logIndex_ = -1;
+  changeLog_ = log;
+  logSlot_ = slot;
+}
+
 void Transform::MarkDirty() {
   ++version_;
+  if (changeLog_ && logIndex_ < 0) {
+    logIndex_ = static_cast<int32_t>(changeLog_->changed_.size());
+    changeLog_->changed_.push_back(this);
+  }
   if (dirty_) return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();

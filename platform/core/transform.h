@@ -12,12 +12,30 @@
 namespace platform {
 
 class GameObject;
+class Transform;
 
 enum class Space { World, Self };
+
+// Transforms whose world pose may have changed since the log was last cleared, each listed once: a subsystem
+// that mirrors poses (physics) looks at these instead of every transform it mirrors.
+class TransformChangeLog {
+ public:
+  TransformChangeLog() = default;
+  TransformChangeLog(const TransformChangeLog&) = delete;
+  TransformChangeLog& operator=(const TransformChangeLog&) = delete;
+  // Null where a listed transform stopped being watched.
+  const std::vector<Transform*>& Changed() const { return changed_; }
+  void Clear();
+
+ private:
+  friend class Transform;
+  std::vector<Transform*> changed_;
+};
 
 class Transform final : public Object {
  public:
   explicit Transform(GameObject* owner) : gameObject_(owner) {}
+  ~Transform() override;
 
   GameObject& gameObject() const { return *gameObject_; }
 
@@ -83,10 +101,15 @@ class Transform final : public Object {
     UpdateWorld();
     return version_;
   }
+  // While a log is set, each version bump lists this transform in it (once until the log is cleared). `slot`
+  // is the watcher's own index for the transform; null stops watching.
+  void SetChangeLog(TransformChangeLog* log, int32_t slot);
+  int32_t ChangeLogSlot() const { return logSlot_; }
 
  private:
   friend class GameObject;
   friend class Engine;
+  friend class TransformChangeLog;
   void MarkDirty();
   void UpdateWorld() const;
   void AttachTo(Transform* parent, int index);
@@ -103,6 +126,9 @@ class Transform final : public Object {
   mutable Vector3 worldScale_ = Vector3::One();
   mutable bool dirty_ = false;
   uint32_t version_ = 1;
+  TransformChangeLog* changeLog_ = nullptr;
+  int32_t logSlot_ = -1;
+  int32_t logIndex_ = -1;  // place in changeLog_, -1 while not listed
 };
 
 }  // namespace platform

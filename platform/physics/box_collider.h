@@ -6,8 +6,8 @@ namespace platform {
 
 class BoxCollider final : public Collider {
  public:
-  Vector3 center;
-  Vector3 size = Vector3::One();
+  Mirrored<Vector3> center;
+  Mirrored<Vector3> size = Vector3::One();
 
   static void Reflect(TypeBuilder<BoxCollider>& t);
   ColliderShape Shape() const override;

@@ -6,10 +6,10 @@ namespace platform {
 
 class CapsuleCollider final : public Collider {
  public:
-  Vector3 center;
-  float radius = 0.5f;
-  float height = 2;
-  int direction = 1;  // 0 = x, 1 = y, 2 = z
+  Mirrored<Vector3> center;
+  Mirrored<float> radius = 0.5f;
+  Mirrored<float> height = 2;
+  Mirrored<int> direction = 1;  // 0 = x, 1 = y, 2 = z
 
   static void Reflect(TypeBuilder<CapsuleCollider>& t);
   ColliderShape Shape() const override;

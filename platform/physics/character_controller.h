@@ -23,9 +23,9 @@ constexpr bool HasFlag(CollisionFlags set, CollisionFlags flag) {
 class CharacterController final : public Collider {
  public:
   // Level data, in the object's local units (radius scales with the larger of x and z, height with y).
-  Vector3 center;
-  float radius = 0.5f;
-  float height = 2;
+  Mirrored<Vector3> center;
+  Mirrored<float> radius = 0.5f;
+  Mirrored<float> height = 2;
   float skinWidth = 0.08f;  // gap kept between the capsule and what it touches
   float stepOffset = 0.3f;  // tallest step climbed without jumping
   float slopeLimit = 45;    // degrees; steeper surfaces block like walls

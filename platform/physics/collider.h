@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
+#include "platform/core/mirrored.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/vector.h"
 #include "platform/physics/bounds.h"
@@ -34,7 +35,7 @@ struct ColliderShape {
 class Collider : public Component {
  public:
   // Level data. A trigger reports overlaps and never pushes.
-  bool isTrigger = false;
+  Mirrored<bool> isTrigger = false;
 
   static void Reflect(TypeBuilder<Collider>& t);
 

@@ -18,6 +18,7 @@ void MeshCollider::SetMesh(std::vector<Vector3> newVertices, std::vector<int> ne
   vertices = std::move(newVertices);
   triangles = std::move(newTriangles);
   ++meshVersion_;
+  NoteMirroredWrite();
 }
 
 bool MeshCollider::LocalMeshBounds(Vector3& lo, Vector3& hi) const {

@@ -94,12 +94,14 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
       if (b->inWorld) world_->removeRigidBody(b->body.get());
       b->rb->physics_ = nullptr;
       b->rb->slot_ = -1;
+      b->transform->SetChangeLog(nullptr, -1);
     }
   for (auto& c : colliders_)
     if (c->live) {
       RemoveOwnObject(*c);
       c->collider->physics_ = nullptr;
       c->collider->slot_ = -1;
+      c->transform->SetChangeLog(nullptr, -1);
     }
 }
 
@@ -141,6 +143,8 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   r.dirty = true;
   c.physics_ = this;
   c.slot_ = static_cast<int>(slot);
+  Watch(*r.transform, slot, false);
+  registrationsChanged_ = true;
 }
 
 void PhysicsWorldImpl::RemoveCollider(Collider& c) {
@@ -148,6 +152,8 @@ void PhysicsWorldImpl::RemoveCollider(Collider& c) {
   c.physics_ = nullptr;
   c.slot_ = -1;
   if (!r || !r->live || r->collider != &c) return;
+  Unwatch(*r->transform, r->slot, false);
+  registrationsChanged_ = true;
   RemoveOwnObject(*r);
   DetachFromBody(*r);
   r->live = false;
@@ -187,6 +193,8 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
   attachmentsDirty_ = true;
   rb.physics_ = this;
   rb.slot_ = static_cast<int>(slot);
+  Watch(*b.transform, slot, true);
+  registrationsChanged_ = true;
 }
 
 void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
@@ -194,6 +202,8 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
   rb.physics_ = nullptr;
   rb.slot_ = -1;
   if (!b || !b->live || b->rb != &rb) return;
+  Unwatch(*b->transform, b->slot, true);
+  registrationsChanged_ = true;
   rb.velocity_ = FromBt(b->body->getLinearVelocity());
   rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
   for (auto& j : joints_)

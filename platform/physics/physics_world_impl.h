@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/transform.h"
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/world_records.h"
@@ -115,6 +116,9 @@ class PhysicsWorldImpl {
   static uint32_t Allocate(std::vector<std::unique_ptr<Rec>>& slots, std::vector<uint32_t>& free);
 
   // Sync steps (world_sync.cpp).
+  void SyncEverything();
+  void Watch(Transform& t, uint32_t slot, bool body);
+  void Unwatch(Transform& t, uint32_t slot, bool body);
   void PollCollider(ColliderRec& rec);
   void MovePlaced(ColliderRec& rec);
   void WakeAround(const btVector3& lo, const btVector3& hi);
@@ -156,6 +160,18 @@ class PhysicsWorldImpl {
   bool attachmentsDirty_ = false;
   uint64_t attachmentRevision_ = 0;
   std::vector<ColliderRec*> scratch_;
+
+  // What a sync may skip: while no mirrored field was written and nothing registered or left, only the
+  // colliders and bodies on transforms in changes_ can differ from Bullet's copy.
+  struct TransformWatch {
+    std::vector<uint32_t> colliders, bodies;  // slots of the records on this transform
+  };
+  TransformChangeLog changes_;
+  std::vector<TransformWatch> watches_;
+  std::vector<int32_t> freeWatches_;
+  uint64_t seenWrites_ = ~uint64_t(0);
+  bool registrationsChanged_ = true;
+  std::vector<uint32_t> changedColliders_, changedBodies_;
 
   Vector3 gravity_ = Vector3(0, -9.81f, 0);
   std::array<uint32_t, 32> layerMasks_;

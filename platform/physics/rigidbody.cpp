@@ -123,10 +123,12 @@ void Rigidbody::SetCenterOfMass(Vector3 local) {
   if (!Finite(local, *this, "centre of mass")) return;
   hasCenterOfMass_ = true;
   centerOfMass_ = local;
+  NoteMirroredWrite();
 }
 
 void Rigidbody::ResetCenterOfMass() {
   hasCenterOfMass_ = false;
+  NoteMirroredWrite();
 }
 
 Vector3 Rigidbody::WorldCenterOfMass() const {
@@ -135,7 +137,7 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   if (!Finite(force, *this, "force")) return;
-  float m = std::isfinite(mass) && mass > 0 ? mass : 1.0f;
+  float m = std::isfinite(mass) && mass > 0 ? mass.Get() : 1.0f;
   switch (mode) {
     case ForceMode::Force:
       pending_.force += force;
@@ -160,7 +162,7 @@ void Rigidbody::AddRelativeForce(Vector3 localForce, ForceMode mode) {
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPosition, ForceMode mode) {
   if (!Finite(force, *this, "force") || !Finite(worldPosition, *this, "force position")) return;
   AddForce(force, mode);
-  float m = std::isfinite(mass) && mass > 0 ? mass : 1.0f;
+  float m = std::isfinite(mass) && mass > 0 ? mass.Get() : 1.0f;
   bool massless = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
   Vector3 torque = Vector3::Cross(worldPosition - WorldCenterOfMass(), massless ? force * m : force);
   if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/field_codec.h"
+#include "platform/core/mirrored.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector.h"
@@ -71,13 +72,15 @@ struct FieldCodec<RigidbodyConstraints> {
 class Rigidbody final : public Component {
  public:
   // Level data. Changes written by code apply before the next physics step or query.
-  float mass = 1;  // kg, > 0
-  float drag = 0;  // linear damping per second, >= 0
-  float angularDrag = 0.05f;
-  bool useGravity = true;
-  bool isKinematic = false;      // moved only by its transform or MovePosition/MoveRotation; ignores forces
-  bool detectCollisions = true;  // off: no contacts or trigger calls (queries still see its colliders)
-  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  Mirrored<float> mass = 1;  // kg, > 0
+  Mirrored<float> drag = 0;  // linear damping per second, >= 0
+  Mirrored<float> angularDrag = 0.05f;
+  Mirrored<bool> useGravity = true;
+  Mirrored<bool> isKinematic =
+      false;  // moved only by its transform or MovePosition/MoveRotation; ignores forces
+  Mirrored<bool> detectCollisions =
+      true;  // off: no contacts or trigger calls (queries still see its colliders)
+  Mirrored<RigidbodyConstraints> constraints = RigidbodyConstraints::None;
 
   static void Reflect(TypeBuilder<Rigidbody>& t);
 

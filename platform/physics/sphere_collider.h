@@ -6,8 +6,8 @@ namespace platform {
 
 class SphereCollider final : public Collider {
  public:
-  Vector3 center;
-  float radius = 0.5f;
+  Mirrored<Vector3> center;
+  Mirrored<float> radius = 0.5f;
 
   static void Reflect(TypeBuilder<SphereCollider>& t);
   ColliderShape Shape() const override;

@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/mirrored.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world_impl.h"
@@ -39,6 +40,42 @@ void PhysicsWorldImpl::Sync() {
 }
 
 void PhysicsWorldImpl::SyncForQueries() {
+  // Polling a record that did not change does nothing, so polling only the changed ones, in the same slot
+  // order as a full pass, leaves Bullet exactly as the full pass would.
+  if (registrationsChanged_ || attachmentsDirty_ || MirroredWrites() != seenWrites_) {
+    SyncEverything();
+    return;
+  }
+  if (changes_.Changed().empty()) return;
+  changedColliders_.clear();
+  changedBodies_.clear();
+  for (const Transform* t : changes_.Changed()) {
+    if (!t) continue;
+    const TransformWatch& w = watches_[static_cast<size_t>(t->ChangeLogSlot())];
+    changedColliders_.insert(changedColliders_.end(), w.colliders.begin(), w.colliders.end());
+    changedBodies_.insert(changedBodies_.end(), w.bodies.begin(), w.bodies.end());
+  }
+  changes_.Clear();
+  std::sort(changedColliders_.begin(), changedColliders_.end());
+  std::sort(changedBodies_.begin(), changedBodies_.end());
+  bool rebuild = false;
+  for (uint32_t slot : changedColliders_) {
+    ColliderRec& c = *colliders_[slot];
+    PollCollider(c);
+    rebuild = rebuild || c.dirty;
+  }
+  if (rebuild) {
+    // Rebuilds touch bodies that did not move: finish as the full pass does.
+    for (auto& c : colliders_)
+      if (c->live && c->dirty) RebuildCollider(*c);
+    for (auto& b : bodies_)
+      if (b->live) PollBody(*b);
+    return;
+  }
+  for (uint32_t slot : changedBodies_) PollBody(*bodies_[slot]);
+}
+
+void PhysicsWorldImpl::SyncEverything() {
   for (auto& c : colliders_)
     if (c->live) PollCollider(*c);
   if (attachmentsDirty_) ResolveAttachments();
@@ -46,6 +83,37 @@ void PhysicsWorldImpl::SyncForQueries() {
     if (c->live && c->dirty) RebuildCollider(*c);
   for (auto& b : bodies_)
     if (b->live) PollBody(*b);
+  // Every watched transform was read just now, so none is listed until it changes again.
+  changes_.Clear();
+  seenWrites_ = MirroredWrites();
+  registrationsChanged_ = false;
+}
+
+void PhysicsWorldImpl::Watch(Transform& t, uint32_t slot, bool body) {
+  int32_t w = t.ChangeLogSlot();
+  if (w < 0) {
+    if (freeWatches_.empty()) {
+      w = static_cast<int32_t>(watches_.size());
+      watches_.emplace_back();
+    } else {
+      w = freeWatches_.back();
+      freeWatches_.pop_back();
+    }
+    t.SetChangeLog(&changes_, w);
+  }
+  TransformWatch& watch = watches_[static_cast<size_t>(w)];
+  (body ? watch.bodies : watch.colliders).push_back(slot);
+}
+
+void PhysicsWorldImpl::Unwatch(Transform& t, uint32_t slot, bool body) {
+  int32_t w = t.ChangeLogSlot();
+  if (w < 0) return;
+  TransformWatch& watch = watches_[static_cast<size_t>(w)];
+  std::erase((body ? watch.bodies : watch.colliders), slot);
+  if (watch.bodies.empty() && watch.colliders.empty()) {
+    t.SetChangeLog(nullptr, -1);
+    freeWatches_.push_back(w);
+  }
 }
 
 // ------------------------------------------------------------------------------------------ colliders
@@ -268,8 +336,8 @@ BodyParams PhysicsWorldImpl::ReadParams(BodyRec& b) {
     b.reportedMass = p.mass;
     p.mass = 1;
   }
-  p.drag = std::isfinite(rb.drag) ? std::max(0.0f, rb.drag) : 0.0f;
-  p.angularDrag = std::isfinite(rb.angularDrag) ? std::max(0.0f, rb.angularDrag) : 0.0f;
+  p.drag = std::isfinite(rb.drag) ? std::max(0.0f, rb.drag.Get()) : 0.0f;
+  p.angularDrag = std::isfinite(rb.angularDrag) ? std::max(0.0f, rb.angularDrag.Get()) : 0.0f;
   p.useGravity = rb.useGravity;
   p.isKinematic = rb.isKinematic;
   p.detectCollisions = rb.detectCollisions;

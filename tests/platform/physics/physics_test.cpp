@@ -163,6 +163,57 @@ TEST(PhysicsTest, QueriesSeeChangesWrittenByCodeAtOnce) {
   EXPECT_EQ(hitName(Vector3(0, 5, 20)), "");
 }
 
+// Queries only look again at colliders whose transforms changed or, after a field write, at everything: each
+// way a collider can change between two queries must still be seen by the second.
+TEST(PhysicsTest, QueriesSeeEveryKindOfChangeWithoutAFullLook) {
+  PhysicsFixture ctx;
+  auto hitName = [](Vector3 origin, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+    RaycastHit hit;
+    return Physics::Raycast(origin, Vector3::Down(), hit, 100, ~0, triggers)
+               ? hit.collider->gameObject().Name()
+               : std::string();
+  };
+  // A bare parent above a collider above another: moving only the top, twice and unread, moves both.
+  GameObject* top = GameObject::Create("Top");
+  GameObject* mid = MakeBox("Mid", Vector3::Zero(), Vector3(1, 1, 1), false);
+  GameObject* low = MakeSphere("Low", Vector3(0, -3, 0), 0.5f, false);
+  mid->transform().SetParent(&top->transform());
+  low->transform().SetParent(&mid->transform());
+  ctx.Step();
+  ASSERT_EQ(hitName(Vector3(0, 5, 0)), "Mid");
+  top->transform().SetPosition(Vector3(10, 0, 0));
+  top->transform().SetPosition(Vector3(20, 0, 0));
+  EXPECT_EQ(hitName(Vector3(0, 5, 0)), "");
+  EXPECT_EQ(hitName(Vector3(20, 5, 0)), "Mid");
+  EXPECT_EQ(hitName(Vector3(20, -2, 0)), "Low");
+  mid->transform().SetLocalPosition(Vector3(0, 0, 5));  // the middle one, then the top again, unread
+  top->transform().SetPosition(Vector3(30, 0, 0));
+  EXPECT_EQ(hitName(Vector3(30, -2, 5)), "Low");
+
+  // Fields written by code, one kind after another, each seen by the next query.
+  auto* sphere = low->GetComponent<SphereCollider>();
+  sphere->radius = 3;
+  EXPECT_EQ(hitName(Vector3(32.5f, 5, 5)), "Low");
+  GameObject* pill = GameObject::Create("Pill");
+  pill->transform().SetPosition(Vector3(-10, 0, 0));
+  auto* capsule = pill->AddComponent<CapsuleCollider>();
+  capsule->direction = 0;
+  capsule->height = 8;
+  EXPECT_EQ(hitName(Vector3(-13, 5, 0)), "Pill");
+  capsule->isTrigger = true;
+  EXPECT_EQ(hitName(Vector3(-13, 5, 0), QueryTriggerInteraction::Ignore), "");
+  capsule->isTrigger = false;
+  EXPECT_EQ(hitName(Vector3(-13, 5, 0), QueryTriggerInteraction::Ignore), "Pill");
+
+  // A collider moved and then destroyed before any query leaves nothing behind.
+  GameObject* doomed = MakeBox("Doomed", Vector3(50, 0, 0), Vector3(1, 1, 1), false);
+  ctx.Step();
+  doomed->transform().SetPosition(Vector3(60, 0, 0));
+  DestroyImmediate(doomed);
+  EXPECT_EQ(hitName(Vector3(60, 5, 0)), "");
+  EXPECT_EQ(hitName(Vector3(30, 5, 5)), "Mid") << "the others are still where they were";
+}
+
 TEST(PhysicsTest, SphereCastFindsTheFirstThingInItsPath) {
   PhysicsFixture ctx;
   MakeBox("Wall", Vector3(0, 0, 10), Vector3(4, 4, 1), false);

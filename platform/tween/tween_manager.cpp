@@ -224,6 +224,10 @@ void TweenManager::LeaveLane(Tween* t) {
   t->laned_ = false;
 }
 
+int TweenManager::LaneCount() const {
+  return static_cast<int>(std::count_if(op_.begin(), op_.end(), [](uint8_t op) { return op < kGeneral; }));
+}
+
 void TweenManager::SetFloatLane(bool enabled) {
   laneEnabled_ = enabled;
   if (enabled) return;

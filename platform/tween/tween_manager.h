@@ -65,6 +65,8 @@ class TweenManager final : public EngineService {
   size_t AllocatedCount() const { return allocated_; }
   // On by default; off, every tween takes the general path (to compare the two).
   void SetFloatLane(bool enabled);
+  // Running tweens being played from the lane.
+  int LaneCount() const;
 
  private:
   friend class Tween;

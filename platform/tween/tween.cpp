@@ -83,13 +83,13 @@ Tween* Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
 }
 
 Tween* Tween::SetEase(const AnimationCurve& curve) {
+  LeaveLane();
   if (curve.Length() == 0) {
     Log::Warning("Tween: an empty easing curve was given; the tween eases linearly");
     ease_ = Ease::Linear;
     useCurve_ = false;
     return this;
   }
-  LeaveLane();
   d_->curve_ = curve;
   useCurve_ = true;
   return this;

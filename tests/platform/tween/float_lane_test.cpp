@@ -135,6 +135,8 @@ Trace Play(bool lane) {
         with(Index(3, kEndlessYoyo, 0),
              [&trace](Tween* t) { t->OnUpdate([&trace] { trace.events.push_back("update"); }); });
         with(Index(4, kEndlessYoyo, 1), [](Tween* t) { t->SetUpdate(false); });
+        with(Index(5, kEndlessYoyo, 0), [](Tween* t) { t->SetEase(AnimationCurve()); });
+        with(Index(6, kEndlessRestart, 1), [](Tween* t) { t->SetEase(AnimationCurve{{0, 0}, {1, 1}}); });
         break;
       case 90:
         handles[extra].Complete();

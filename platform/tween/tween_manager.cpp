@@ -291,7 +291,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
       if (t->killed_) {
         Recycle(t);
         MakeHole(i);
-      } else if (laneEnabled_) {
+      } else if (t->mode_ == Tween::Mode::DirectFloat && laneEnabled_) {
         EnterLane(t);
       }
     }

@@ -2,6 +2,9 @@
 // and heap allocations per update (expected 0).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -48,33 +51,50 @@ BENCHMARK(BM_TweenUpdate)->Unit(benchmark::kMicrosecond);
 // The manager against a flat loop doing the same work on plain arrays: each value is an endless out-quad
 // yoyo of 1..2 s, advanced one frame, wrapped at the end of its cycle and written back. Both run in every
 // iteration, taking turns to go first. Target: ratio <= 1.5 at 1k, 10k and 64k tweens; no allocation.
+// Matched step for step with what a tween does, so that both write the same values bit for bit (checked at
+// the end): time kept in double, the fraction taken as float(time * (1 / duration)) with the reciprocal in
+// float, a cycle ending within 1e-6 s of its end, and on the frame it ends the fraction of the new cycle
+// taken as time / duration, clamped to 0..1.
 struct FlatTweens {
   struct Item {
     double position = 0;
-    float duration, invDuration, start = 0, change = 10.0f;
-    int cycle = 0;
+    double end;          // duration less the tolerance
+    double invDuration;  // 1 / duration rounded to float
+    float duration, start = 0, change = 10.0f;
+    float flip = 0;  // 1 on backward cycles: the fraction played is |flip - t|, t being in 0..1
   };
   std::vector<Item> items;
   std::vector<float> values;
   explicit FlatTweens(int n) : items(n), values(n) {
     for (int i = 0; i < n; ++i) {
       items[i].duration = Duration(i);
-      items[i].invDuration = 1.0f / items[i].duration;
+      items[i].end = static_cast<double>(items[i].duration) - 1e-6;
+      items[i].invDuration = static_cast<double>(1.0f / items[i].duration);
     }
+  }
+  [[gnu::noinline]] void Wrap(Item& it, double p, size_t i) {
+    p -= it.duration;
+    if (p < 0) p = 0;
+    it.position = p;
+    it.flip = 1.0f - it.flip;
+    float t = std::clamp(static_cast<float>(p / it.duration), 0.0f, 1.0f);
+    if (it.flip != 0.0f) t = 1.0f - t;
+    values[i] = it.start + it.change * (t * (2.0f - t));
   }
   void Update(double dt) {
     const size_t n = items.size();
+    Item* item = items.data();
+    float* value = values.data();
     for (size_t i = 0; i < n; ++i) {
-      Item& it = items[i];
-      double p = it.position + dt;
-      if (p >= it.duration) {
-        p -= it.duration;
-        ++it.cycle;
+      Item& it = item[i];
+      const double p = it.position + dt;
+      if (!(p < it.end)) {
+        Wrap(it, p, i);
+        continue;
       }
       it.position = p;
-      float t = static_cast<float>(p) * it.invDuration;
-      if (it.cycle & 1) t = 1.0f - t;
-      values[i] = it.start + it.change * (t * (2.0f - t));
+      const float t = std::fabs(it.flip - static_cast<float>(p * it.invDuration));
+      value[i] = it.start + it.change * (t * (2.0f - t));
     }
   }
 };
@@ -125,6 +145,8 @@ void BM_TweensVersusFlatLoop(benchmark::State& state) {
   state.counters["ratio"] = tweenNs / flatNs;
   state.counters["allocs_per_update"] = static_cast<double>(tether::bench::AllocationCount() - before) /
                                         static_cast<double>(state.iterations());
+  if (std::memcmp(values.data(), flat.values.data(), values.size() * sizeof(float)) != 0)
+    state.SkipWithError("the tweens and the flat loop wrote different values");
 }
 BENCHMARK(BM_TweensVersusFlatLoop)->Arg(1000)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
 

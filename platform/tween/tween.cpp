@@ -46,6 +46,8 @@ float PunchShape(float t, int vibrato, float elasticity) {
   return a + (b - a) * (1.0f - std::cos(u * kPi)) * 0.5f;
 }
 
+static_assert(sizeof(Tween) == 64, "a tween's hot state is one cache line");
+
 // ------------------------------------------------------------------------------------------ settings
 
 bool Tween::CheckNotStarted(const char* setting) const {
@@ -62,6 +64,7 @@ bool Tween::CheckNotStarted(const char* setting) const {
 }
 
 Tween* Tween::SetEase(Ease ease) {
+  LeaveLane();
   ease_ = ease;
   useCurve_ = false;
   d_->easeParams_ = {};
@@ -80,6 +83,7 @@ Tween* Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
 }
 
 Tween* Tween::SetEase(const AnimationCurve& curve) {
+  LeaveLane();
   if (curve.Length() == 0) {
     Log::Warning("Tween: an empty easing curve was given; the tween eases linearly");
     ease_ = Ease::Linear;
@@ -115,6 +119,7 @@ Tween* Tween::SetSpeedBased(bool speedBased) {
 }
 
 Tween* Tween::SetUpdate(bool isIndependentUpdate) {
+  LeaveLane();
   independent_ = isIndependentUpdate;
   return this;
 }
@@ -126,12 +131,14 @@ Tween* Tween::SetRelative(bool relative) {
 }
 
 Tween* Tween::SetTarget(Object* target) {
+  LeaveLane();
   d_->target_.Reset(target);
   hasTarget_ = target != nullptr;
   return this;
 }
 
 void Tween::SetCallback(int slot, std::function<void()>&& callback) {
+  if (slot == kUpdateSlot) LeaveLane();
   if (d_->firingMask_ & (1u << slot)) {
     // That callback is running (perhaps further up the stack): swap the new one in once it returns.
     if (!d_->deferred_) d_->deferred_ = std::make_unique<detail::TweenData::DeferredCallbacks>();
@@ -169,20 +176,38 @@ float Tween::Duration(bool includeLoops) const {
   return loops_ < 0 ? -1.0f : static_cast<float>(TotalDuration());
 }
 
+double Tween::Position() const {
+  return laned_ ? d_->owner_->LanePosition(slot_) : position_;
+}
+
+int Tween::Cycle() const {
+  return laned_ ? d_->owner_->LaneCycle(slot_) : completedLoops_;
+}
+
+int Tween::CompletedLoops() const {
+  return Cycle();
+}
+
+void Tween::LeaveLane() {
+  if (laned_) d_->owner_->LeaveLane(this);
+}
+
 float Tween::Elapsed(bool includeLoops) const {
   if (!started_) return 0.0f;
-  if (!includeLoops) return static_cast<float>(position_);
-  return static_cast<float>(position_ + static_cast<double>(duration_) * completedLoops_);
+  const double position = Position();
+  if (!includeLoops) return static_cast<float>(position);
+  return static_cast<float>(position + static_cast<double>(duration_) * Cycle());
 }
 
 float Tween::ElapsedPercentage(bool includeLoops) const {
   if (!started_) return 0.0f;
   if (complete_) return 1.0f;
+  const double position = Position();
   if (!includeLoops || loops_ < 0)
-    return duration_ > 0 ? mathf::Clamp01(static_cast<float>(position_ / duration_)) : 1.0f;
+    return duration_ > 0 ? mathf::Clamp01(static_cast<float>(position / duration_)) : 1.0f;
   double total = TotalDuration();
-  return total > 0 ? mathf::Clamp01(static_cast<float>(
-                         (position_ + static_cast<double>(duration_) * completedLoops_) / total))
+  return total > 0 ? mathf::Clamp01(
+                         static_cast<float>((position + static_cast<double>(duration_) * Cycle()) / total))
                    : 1.0f;
 }
 
@@ -190,6 +215,7 @@ float Tween::ElapsedPercentage(bool includeLoops) const {
 
 void Tween::Kill(bool complete) {
   if (killed_) return;
+  LeaveLane();
   if (d_->parent_) {
     Log::Warning("Tween: a tween inside a sequence ends with its sequence; kill the sequence instead");
     return;
@@ -212,6 +238,7 @@ void Tween::Complete() {
 }
 
 void Tween::CompleteNow() {
+  LeaveLane();
   if (TargetLost()) {
     killed_ = true;
     return;
@@ -232,6 +259,7 @@ void Tween::CompleteNow() {
 }
 
 void Tween::Pause() {
+  LeaveLane();
   playing_ = false;
 }
 void Tween::Play() {
@@ -654,6 +682,8 @@ void Tween::ResetForReuse() {
   for (int i = 0; i < 4; ++i) d_->start_[i] = d_->change_[i] = d_->end_[i] = d_->endResolved_[i] = 0.0f;
   start0_ = change0_ = 0.0f;
   ptr_ = nullptr;
+  laned_ = false;
+  slot_ = kNoSlot;
   mode_ = isSequence_ ? Mode::Sequence : Mode::None;
   ease_ = isSequence_ ? Ease::Linear : Ease::OutQuad;
   d_->components_ = 0;

@@ -130,7 +130,7 @@ class alignas(64) Tween {
   bool HasTarget() const { return hasTarget_; }
   float Delay() const { return d_->delay_; }
   int Loops() const { return loops_; }
-  int CompletedLoops() const { return completedLoops_; }
+  int CompletedLoops() const;
   // Seconds of one cycle (known for speed-based tweens once started), or of all cycles (-1 for endless).
   float Duration(bool includeLoops = true) const;
   // Seconds played since the delay ended, within the current cycle or over all cycles.
@@ -189,6 +189,11 @@ class alignas(64) Tween {
   void Advance(double dt);
   void Begin();
   bool TargetLost() const { return hasTarget_ && !d_->target_.Life().Alive(); }
+  // While in the manager's float lane the lane holds the position and the completed loops; anything that
+  // changes how the tween plays takes it back to the general path first.
+  double Position() const;
+  int Cycle() const;
+  void LeaveLane();
   // Renders the state at `position` seconds within cycle `cycle` (position clamped to 0..duration).
   void RenderAt(int cycle, double position);
   void WriteValue(const float* v);
@@ -232,7 +237,10 @@ class alignas(64) Tween {
   bool independent_ : 1 = false;
   bool complete_ : 1 = false;
   bool isSequence_ = false;
-  int loops_ = 1;  // 1 = once, -1 = forever
+  bool laned_ = false;       // updated from the manager's float lane, not through Update
+  int loops_ = 1;            // 1 = once, -1 = forever
+  uint32_t slot_ = kNoSlot;  // index in the manager's running list
+  static constexpr uint32_t kNoSlot = ~0u;
 };
 
 // Fraction of the punch still applied at eased fraction t (0 at both ends): `vibrato` swings out toward the

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -124,6 +125,9 @@ class GameObject final : public Object {
   static T* Cast(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
       return c;
+    } else if constexpr (std::is_final_v<T>) {
+      // Nothing derives from a final type, so its exact type answers what dynamic_cast would, far cheaper.
+      return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
       return dynamic_cast<T*>(c);
     }

@@ -18,7 +18,7 @@
 
 namespace platform {
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-class AspectRatioFitter : public Component {
+class AspectRatioFitter final : public Component {
  public:
   enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
 

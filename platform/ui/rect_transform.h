@@ -45,7 +45,7 @@ struct UiFrame {
   }
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   enum class Axis { Horizontal, Vertical };
 

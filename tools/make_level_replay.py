@@ -50,7 +50,7 @@ SHOWN = {"OnMoveEnd", "OnTargetCaptured", "Launch", "Explosion", "OnSomeEnemyIsD
          "OnLevelStarted", "OnLevelComplete", "OnGameOver", "PlayerKilled", "KeyCardCollected", "DoorOpened",
          "EnemyAlert", "EnemyAttack", "MoneyBagCollected", "FinishReached", "TurretShot", "ProjectileHit",
          "PlayerEnteredDeathZone", "LeverSwitched", "BridgeOpened", "Teleported", "ElevatorArrived",
-         "WindowOpened", "WindowClosed", "StageStarted", "Spawned", "Destroyed"}
+         "WindowOpened", "WindowClosed", "StageStarted", "Spawned", "Destroyed", "RoomEntered", "BridgeBlocked"}
 
 
 class ScriptError(Exception):

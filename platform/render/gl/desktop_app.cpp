@@ -322,7 +322,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
 
     // Figures for the overlay, refreshed four times a second so they stay readable.
     const double end = now();
-    if (options.reportFrameTimes) frameTimes.push_back(static_cast<float>((end - tickStart) * 1000.0));
+    // The frame that writes the screenshot waits for the picture and the file: not a frame of play.
+    if (options.reportFrameTimes && !(ending && !options.screenshotPath.empty()))
+      frameTimes.push_back(static_cast<float>((end - tickStart) * 1000.0));
     workSum += end - frameStart;
     ++statsFrames;
     if (end - statsStart >= 0.25 || frame == 0) {

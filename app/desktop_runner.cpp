@@ -26,6 +26,7 @@ platform::DesktopOptions DesktopFor(const Options& options) {
   // The window is half the screen the game sees, so the game's screen is the one a headless run has and a
   // replay's taps land on the same buttons in both.
   desk.screenScale = 2;
+  desk.reportFrameTimes = options.frameTimes;
   return desk;
 }
 }  // namespace

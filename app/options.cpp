@@ -52,6 +52,7 @@ const char* Usage() {
          "replay)\n"
          "  --check-fingerprint FILE  compare this run with a stored fingerprint; exit 1 naming the first "
          "difference\n"
+         "  --frame-times       the window prints at the end how long its frames took: mean, median, worst\n"
          "  --watch             the window reloads the scene when its scene, template or map files change\n"
          "  --layout N          print the room chain that level index N (0 or more) generates in the\n"
          "                      first scene with a level generator, as one JSON object: level, seed,\n"
@@ -92,6 +93,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.debugOpen = true;
     } else if (a == "--watch") {
       o.watch = true;
+    } else if (a == "--frame-times") {
+      o.frameTimes = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--scene") {
@@ -175,6 +178,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   if (o.watch && (o.headless || !o.screenshotFile.empty())) {
     error = "--watch needs the window (not --headless or --screenshot)";
+    return std::nullopt;
+  }
+  if (o.frameTimes && o.headless) {
+    error = "--frame-times needs the window or --screenshot (not --headless)";
     return std::nullopt;
   }
   if (!o.fingerprintFile.empty() && !o.checkFingerprintFile.empty()) {

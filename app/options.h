@@ -35,6 +35,7 @@ struct Options {
   std::string checkFingerprintFile;
   // The window reloads the scene when its files change (see app/content_watcher.h).
   bool watch = false;
+  bool frameTimes = false;  // the window prints its frame times at the end
   // From the replay's start file (see app/replay_start.h): the arguments it applied and the preferences it
   // starts from (an in-memory store, so a replay never touches the player's progress).
   std::vector<std::string> startArgs;

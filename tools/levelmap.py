@@ -28,9 +28,14 @@ Built-in characters (a map's legend may add others or replace these):
     a..z  waypoints that legend entries name (ground), unless the legend gives the letter a template
 
 Header keys: name, cell (metres, default 2), wallHeight (default 2), groundMaterial, wallMaterial,
-forward (north, east, south or west: the direction the joystick's up walks), require (a character that
-needs another: `require: D K` says a door needs at least one keycard), navigation (on or off; on by default
-when an enemy or spawner is placed), tutorial and legend.
+colors, forward (north, east, south or west: the direction the joystick's up walks), require (a character
+that needs another: `require: D K` says a door needs at least one keycard), navigation (on or off; on by
+default when an enemy or spawner is placed), tutorial and legend.
+
+Colours: ground and walls use the shared materials Materials/Levels/Ground and Materials/Levels/Wall, and
+every level places a copy of `colors` (a template, default Level/Colors; `off` for none) whose LevelColoring
+gives them, and the props' materials, the level's colours along its gradients by the level index. A map
+that names its own groundMaterial or wallMaterial keeps that material's colour unless the template lists it.
 
 `tutorial: C B` places the first-level tutorial (Tutorials/Basics) at the player start, turned to forward:
 a hint for moving, a label for catching, and two hints that show once every object of the named
@@ -111,6 +116,9 @@ GROUND = {".", "P"}
 DIGITS = set("123456789")
 WAYPOINTS = set("abcdefghijklmnopqrstuvwxyz")
 DIRECTIONS = {"north": [0, 0, 1], "east": [1, 0, 0], "south": [0, 0, -1], "west": [-1, 0, 0]}
+GROUND_MATERIAL = "Materials/Levels/Ground"
+WALL_MATERIAL = "Materials/Levels/Wall"
+COLORS = "Level/Colors"
 DOOR = "Interactables/KeyCardDoor"
 KEYCARD = "Interactables/KeyCard"
 FINISH = "Interactables/FinishElevator"
@@ -126,6 +134,7 @@ class LevelMap:
     wall_height: float
     ground_material: str
     wall_material: str
+    colors: str  # template path of the level's colouring, "" for none
     forward: list
     legend: dict
     tutorial: tuple | None  # (throw characters, chain characters, line), or None
@@ -237,8 +246,8 @@ def parse(path: str, text: str) -> LevelMap:
             if len(parts) != 2 or any(len(p) != 1 for p in parts):
                 raise MapError(path, number, 1, "require needs two characters: 'require: D K'")
             requires.append((parts[0], parts[1], number))
-        elif key in ("name", "cell", "wallHeight", "groundMaterial", "wallMaterial", "forward", "goal", "stars",
-                     "fade", "navigation", "tutorial"):
+        elif key in ("name", "cell", "wallHeight", "groundMaterial", "wallMaterial", "colors", "forward", "goal",
+                     "stars", "fade", "navigation", "tutorial"):
             header[key] = (value.strip(), number)
         else:
             raise MapError(path, number, 1, f"unknown header key '{key}'")
@@ -294,6 +303,11 @@ def parse(path: str, text: str) -> LevelMap:
             raise MapError(path, line, 1, "tutorial needs one or two words of characters: 'tutorial: C B'")
         words = [("" if w == "-" else w) for w in words] + [""] * (2 - len(words))
         tutorial = (words[0], words[1], line)
+    colors, colors_line = header.get("colors", (COLORS, 0))
+    if colors == "off":
+        colors = ""
+    elif not (CONTENT / "resources" / (colors + ".json")).is_file():
+        raise MapError(path, colors_line, 1, f"colors: no template '{colors}'")
     grid = lines[sep:]
     while grid and not grid[-1].strip():
         grid.pop()
@@ -304,8 +318,9 @@ def parse(path: str, text: str) -> LevelMap:
         name=header.get("name", (pathlib.Path(path).stem, 0))[0],
         cell=number_of("cell", 2.0),
         wall_height=number_of("wallHeight", 2.0),
-        ground_material=header.get("groundMaterial", ("Materials/Sandbox/Ground", 0))[0],
-        wall_material=header.get("wallMaterial", ("Materials/Sandbox/Wall", 0))[0],
+        ground_material=header.get("groundMaterial", (GROUND_MATERIAL, 0))[0],
+        wall_material=header.get("wallMaterial", (WALL_MATERIAL, 0))[0],
+        colors=colors,
         forward=DIRECTIONS[forward_name],
         legend=legend,
         tutorial=tutorial,
@@ -617,6 +632,8 @@ def compile_map(level: LevelMap) -> dict:
     physics = {"name": "PhysicsSettings", "components": [{"type": "PhysicsSettings", "ignoreLayerCollisions": [[9, 12]]}]}
     sun = {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.1, "shadows": 2}]}
     comment = f"Compiled from {pathlib.Path(level.path).name} by tools/levelmap.py; edit the map, not this file."
+    # Last, so that what plays keeps its place in the hierarchy whatever the colouring.
+    colors = [{"template": level.colors, "name": "Colors"}] if level.colors else []
     if not mission:
         return {
             "comment": comment,
@@ -624,7 +641,7 @@ def compile_map(level: LevelMap) -> dict:
                 {"name": "GameManager", "components": [{"type": "GameManager"}]},
                 SERVICES, physics, sun, level_root, player, camera,
                 {"name": "Props", "children": playgrounds.get("Props", [])},
-            ] + tutorial_objects(level, paths),
+            ] + tutorial_objects(level, paths) + colors,
         }
     return {"comment": comment, "objects": [
         {"name": "GameManager", "components": [{
@@ -633,7 +650,7 @@ def compile_map(level: LevelMap) -> dict:
         SERVICES, managers(), physics, sun, level_root,
         mission_of(level, stage_of, stage_starts, stage_count, playgrounds, placed, centre_of),
         player, camera,
-    ] + tutorial_objects(level, paths)}
+    ] + tutorial_objects(level, paths) + colors}
 
 
 # Every level starts the outside SDKs and reports its events; the profiling overlay toggles with F3.

@@ -225,9 +225,13 @@ def start_room():
 
 def scene(name, comment, generator):
     gen = {"type": "LevelGenerator",
+           # Walls a darker, other hue than the floor beneath them at every point of the cycle.
            "gradientMaterialPairs": [{"material": FLOOR, "gradient": {"colorKeys": [
                {"color": [0.55, 0.62, 0.78, 1], "time": 0}, {"color": [0.5, 0.72, 0.5, 1], "time": 0.35},
-               {"color": [0.82, 0.7, 0.45, 1], "time": 0.7}, {"color": [0.55, 0.62, 0.78, 1], "time": 1}]}}],
+               {"color": [0.82, 0.7, 0.45, 1], "time": 0.7}, {"color": [0.55, 0.62, 0.78, 1], "time": 1}]}},
+               {"material": WALL, "gradient": {"colorKeys": [
+                   {"color": [0.42, 0.38, 0.48, 1], "time": 0}, {"color": [0.44, 0.36, 0.3, 1], "time": 0.35},
+                   {"color": [0.32, 0.4, 0.5, 1], "time": 0.7}, {"color": [0.42, 0.38, 0.48, 1], "time": 1}]}}],
            "bridgeDistance": 8,
            "startRoomDescription": "Level/StartRoom",
            "emergencyGenerationRoom": "Level/Rooms/Emergency",

@@ -12,4 +12,10 @@ void GradientMaterialPair::SetMaterialColor(float value) const {
   if (material) material->SetColor("_BaseColor", gradient.Evaluate(value));
 }
 
+float GradientPosition(int level, int loopCount, float offset) {
+  int r = level % loopCount;
+  if (r < 0) r += loopCount;
+  return offset + static_cast<float>(r) / static_cast<float>(loopCount);
+}
+
 }  // namespace game::level

@@ -18,4 +18,8 @@ struct GradientMaterialPair {
   void SetMaterialColor(float value) const;
 };
 
+// Where a level sits along the gradients: offset + (level mod loopCount) / loopCount; a negative level
+// wraps like a positive one. `loopCount` must be > 0.
+float GradientPosition(int level, int loopCount, float offset);
+
 }  // namespace game::level

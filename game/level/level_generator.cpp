@@ -75,10 +75,7 @@ void LevelGenerator::Awake() {
 }
 
 float LevelGenerator::ColorPosition(int level) const {
-  const int loop = fullLoopCount > 0 ? fullLoopCount : kDefaultFullLoopCount;
-  int r = level % loop;
-  if (r < 0) r += loop;
-  return gradientOffset + static_cast<float>(r) / static_cast<float>(loop);
+  return GradientPosition(level, fullLoopCount > 0 ? fullLoopCount : kDefaultFullLoopCount, gradientOffset);
 }
 
 void LevelGenerator::Start() {

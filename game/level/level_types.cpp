@@ -3,6 +3,7 @@
 #include "game/interactables/interactables_types.h"
 #include "game/level/child_randomizer.h"
 #include "game/level/decor_selector.h"
+#include "game/level/level_coloring.h"
 #include "game/level/level_generator.h"
 #include "game/level/room_description.h"
 #include "platform/core/type_registry.h"
@@ -14,6 +15,7 @@ void RegisterTypes() {
   auto& r = platform::TypeRegistry::Global();
   r.Add<RoomDescription>("RoomDescription");
   r.Add<LevelGenerator>("LevelGenerator");
+  r.Add<LevelColoring>("LevelColoring");
   r.Add<ChildRandomizer>("ChildRandomizer");
   r.Add<DecorSelector>("DecorSelector");
 }

@@ -64,6 +64,7 @@ TEST(OptionsTest, RejectsBadArgumentsWithOneClearLine) {
       {"--frames", " 5"},
       {"--frames", "5x"},
       {"--watch", "--headless"},
+      {"--frame-times", "--headless"},
       {"--watch", "--screenshot", "a.png"},
       {"--fingerprint", "a.json", "--check-fingerprint", "b.json"},
       {"--check-fingerprint", ""}};

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +17,15 @@
 
 #include "app/replay.h"
 #include "app/replay_session.h"
+#include "game/flow/game_manager.h"
+#include "game/level/level_coloring.h"
 #include "game/ui/game_windows.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/desktop_app.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/support/picture.h"
@@ -114,7 +118,7 @@ bool OnPicture(const Picture& pic, Vector3 at) {
 }
 
 struct Checked {
-  int players = 0, huds = 0;
+  int players = 0, huds = 0, walls = 0;
 };
 
 // Draws the loaded scene of `session` and checks the player, its joystick, any enemy and the score bar.
@@ -198,6 +202,63 @@ void CheckScene(tether::app::ReplaySession& session, const std::filesystem::path
     EXPECT_TRUE(red) << "no enemy red at the chest or the belly: " << seen;
   }
 
+  // A hand-made level's walls in the level's colour: the material holds the gradient's colour at the level's
+  // place, and the top of the nearest wall on screen shows that colour lit (its hue, brighter or darker).
+  if (const auto* coloring = session.engine().FindObjectOfType<game::level::LevelColoring>()) {
+    const Transform* level = nullptr;
+    for (Transform* root : session.engine().Roots())
+      if (!level && root->gameObject().Name() == "Level") level = root;
+    ASSERT_NE(level, nullptr);
+    const float x = coloring->ColorPosition(game::flow::GameManager::CurrentLevel());
+    const Vector3 hero = player
+                             ? camera->WorldToScreenPoint(player->transform().Position() + Vector3(0, 1, 0))
+                             : Vector3(-1000, -1000, 0);
+    auto far = [](Vector3 a, Vector3 b, float d) {
+      return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) > d * d;
+    };
+    const MeshRenderer* nearest = nullptr;
+    Vector3 nearestAt;
+    for (const Transform* wall : level->Children()) {
+      if (!wall->gameObject().Name().starts_with("Wall ")) continue;
+      const auto* renderer = wall->gameObject().GetComponent<MeshRenderer>();
+      if (!renderer || !renderer->SharedMaterial()) continue;
+      // Along the top of the run (walls run east-west), where it is clear of the score bar, the joystick
+      // and the player.
+      const Vector3 size = wall->LocalScale();
+      for (float along : {0.0f, -0.375f, 0.375f, -0.125f, 0.125f}) {
+        const Vector3 at =
+            camera->WorldToScreenPoint(wall->Position() + Vector3(along * size.x, size.y / 2, 0));
+        if (!OnPicture(pic, at) || at.y > 0.8f * static_cast<float>(pic.height)) continue;
+        if (!far(at, {kTouchX, kTouchY, 0}, 90) || !far(at, hero, 90)) continue;
+        if (!nearest || at.z < nearestAt.z) nearest = renderer, nearestAt = at;
+        break;
+      }
+    }
+    if (nearest) {
+      ++checked.walls;
+      const Material& material = *nearest->SharedMaterial();
+      bool listed = false;
+      for (const game::level::GradientMaterialPair& pair : coloring->gradientMaterialPairs) {
+        if (pair.material != &material) continue;
+        listed = true;
+        const Color want = pair.gradient.Evaluate(x);
+        EXPECT_NEAR(material.color().r, want.r, 1e-5f);
+        EXPECT_NEAR(material.color().g, want.g, 1e-5f);
+        EXPECT_NEAR(material.color().b, want.b, 1e-5f);
+      }
+      EXPECT_TRUE(listed) << "the walls' material is not among the level's colours";
+      const Color seen = SamplePicture(pic, nearestAt);
+      const Color base = material.color();
+      const float seenSum = seen.r + seen.g + seen.b, baseSum = base.r + base.g + base.b;
+      ASSERT_GT(seenSum, 0.05f) << DescribeColor(seen);
+      const float hue[] = {seen.r / seenSum - base.r / baseSum, seen.g / seenSum - base.g / baseSum,
+                           seen.b / seenSum - base.b / baseSum};
+      for (float d : hue)
+        EXPECT_LT(std::fabs(d), 0.04f)
+            << "wall top " << DescribeColor(seen) << ", material " << DescribeColor(base);
+    }
+  }
+
   // The score bar of a started level: the navy level pill and the gold coin at the top.
   if (auto* score = dynamic_cast<game::ui::ScoreWindow*>(OpenWindow("NewScoreWindow"))) {
     ++checked.huds;
@@ -242,9 +303,10 @@ TEST(SceneScreenshotTest, PlayerEnemiesJoystickAndScoreBarShowInEveryScene) {
     ASSERT_TRUE(session.LoadScene(index, error)) << error;
     CheckScene(session, dir / ("scene" + std::to_string(index) + ".png"), true, checked);
   }
-  // The sandbox has a player and a score bar at least.
+  // The sandbox has a player and a score bar at least; the hand-made levels show their walls.
   EXPECT_GT(checked.players, 0);
   EXPECT_GT(checked.huds, 0);
+  EXPECT_GT(checked.walls, 0);
   if (!keepShots) std::filesystem::remove_all(dir);
 }
 

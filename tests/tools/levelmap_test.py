@@ -55,6 +55,16 @@ class CompileTest(unittest.TestCase):
         self.assertNotIn("rotation", chainless)
         self.assertFalse(any(o["name"] == "Tutorial" for o in compile_text(GOOD)["objects"]))
 
+    def test_every_level_is_coloured_by_the_shared_template_unless_its_map_says_off(self):
+        for text in (GOOD, MISSION):
+            scene = compile_text(text)
+            self.assertEqual(scene["objects"][-1], {"template": "Level/Colors", "name": "Colors"})
+            level = next(o for o in scene["objects"] if o["name"] == "Level")["children"]
+            materials = {o["name"].split()[0]: o["components"][2]["material"] for o in level if "components" in o}
+            self.assertEqual(materials, {"Ground": "Materials/Levels/Ground", "Wall": "Materials/Levels/Wall"})
+        plain = compile_text("colors: off\n" + GOOD)
+        self.assertFalse(any(o["name"] == "Colors" for o in plain["objects"]))
+
     def test_compiling_twice_gives_the_same_text(self):
         self.assertEqual(levelmap.render(compile_text(GOOD)), levelmap.render(compile_text(GOOD)))
 
@@ -182,6 +192,7 @@ class ErrorTest(unittest.TestCase):
          "legend:\n  Z = Tutorials/TutorialSegment set TutorialSegment.targets=@C*\n---\nPZ\n", "2:1",
          "'@C*' names 'C', which the grid does not place"),
         ("a bad scale", "legend:\n  S = Destructibles/Crates scale 0\n---\nPS\n", "2:1", "scale 0.0 must be above 0"),
+        ("colours from a missing template", "colors: Level/Nothing\n---\nP\n", "1:1", "colors: no template 'Level/Nothing'"),
         ("a malformed set", "legend:\n  T = Interactables/Teleport set B=1\n---\nPT\n", "2:1", "set needs"),
     ]
 

@@ -149,6 +149,21 @@ bool ParseFloat(const char* s, float& out) {
 
 }  // namespace
 
+std::string DescribeFrameTimes(std::vector<float> ms) {
+  constexpr size_t kWarmUp = 10;
+  if (ms.size() > 2 * kWarmUp) ms.erase(ms.begin(), ms.begin() + kWarmUp);
+  if (ms.empty()) return "no frames";
+  double sum = 0;
+  for (float v : ms) sum += v;
+  std::sort(ms.begin(), ms.end());
+  const size_t n = ms.size();
+  const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2.0;
+  char text[160];
+  std::snprintf(text, sizeof text, "frame time over %zu frames: mean %.2f ms, median %.2f ms, worst %.2f ms",
+                n, sum / static_cast<double>(n), median, static_cast<double>(ms.back()));
+  return text;
+}
+
 std::vector<std::string> ParseDesktopArguments(int argc, const char* const* argv, DesktopOptions& o) {
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
@@ -161,6 +176,8 @@ std::vector<std::string> ParseDesktopArguments(int argc, const char* const* argv
       o.vsync = false;
     } else if (a == "--profiler") {
       o.profilingOverlay = true;
+    } else if (a == "--frame-times") {
+      o.reportFrameTimes = true;
     } else if (a == "--screenshot") {
       if (value) {
         o.screenshotPath = value;
@@ -259,6 +276,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
   int statsFrames = 0;
   bool cursorLocked = false;
   int result = 0;
+  std::vector<float> frameTimes;
 
   for (uint64_t frame = 0;; ++frame) {
     const double frameStart = now();
@@ -284,6 +302,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     info.delta = fixedDelta > 0 ? fixedDelta : static_cast<float>(std::min(frameStart - last, 1.0));
     last = frameStart;
     if (options.beforeFrame) options.beforeFrame(info);
+    // After beforeFrame, which may wait to pace a replay.
+    const double tickStart = now();
     engine.Tick(info.delta);
     if (options.afterFrame) options.afterFrame(info);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -302,6 +322,9 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
 
     // Figures for the overlay, refreshed four times a second so they stay readable.
     const double end = now();
+    // The frame that writes the screenshot waits for the picture and the file: not a frame of play.
+    if (options.reportFrameTimes && !(ending && !options.screenshotPath.empty()))
+      frameTimes.push_back(static_cast<float>((end - tickStart) * 1000.0));
     workSum += end - frameStart;
     ++statsFrames;
     if (end - statsStart >= 0.25 || frame == 0) {
@@ -325,6 +348,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options) {
     }
   }
   if (cursorLocked) SDL_SetRelativeMouseMode(SDL_FALSE);
+  if (options.reportFrameTimes) std::printf("%s\n", DescribeFrameTimes(std::move(frameTimes)).c_str());
   service.renderer = nullptr;
   renderer.reset();  // GL objects go while the context is still current
   return result;

@@ -37,6 +37,8 @@ struct DesktopOptions {
   // than Escape is dropped; closing the window still quits.
   bool watchOnly = false;
   bool profilingOverlay = false;
+  // At the end, print to stdout how long the frames took (DescribeFrameTimes).
+  bool reportFrameTimes = false;
   // Called before each Engine::Tick (inject replay input here) and after it (record the trace here).
   std::function<void(DesktopFrame&)> beforeFrame;
   std::function<void(DesktopFrame&)> afterFrame;
@@ -52,6 +54,11 @@ std::vector<std::string> ParseDesktopArguments(int argc, const char* const* argv
 // (never a silent offscreen stand-in for an unreachable one), or offscreen when asked or when none is set.
 // False with SDL's reason in `why`.
 bool ProbeDisplay(const DesktopOptions& options, std::string& why);
+
+// "frame time over N frames: mean A ms, median B ms, worst C ms" for the milliseconds each frame took from
+// the engine's tick to the shown frame. With more than 20 frames the first 10 (shader builds, first
+// uploads) are left out; "no frames" when there are none.
+std::string DescribeFrameTimes(std::vector<float> milliseconds);
 
 // Runs until quit (window closed, a quit input event, a callback) or the frame limit. 0 on success; 1 when
 // the window or GL context could not be made; 2 when the screenshot could not be written.

@@ -127,7 +127,9 @@ class GameObject final : public Object {
       return c;
     } else if constexpr (std::is_final_v<T>) {
       // Nothing derives from a final type, so its exact type answers what dynamic_cast would, far cheaper.
-      return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+      // Spelled through T so the check waits for Component to be complete.
+      using Base = std::conditional_t<sizeof(T) != 0, Component, void>;
+      return c && typeid(*static_cast<Base*>(c)) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
       return dynamic_cast<T*>(c);
     }

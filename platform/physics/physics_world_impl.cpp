@@ -67,7 +67,7 @@ PhysicsWorldImpl::PhysicsWorldImpl() : contacts_(*this) {
   layerMasks_.fill(~0u);
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<Dispatcher>(config_.get(), this);
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<QueryBroadphase>();
   filter_ = std::make_unique<BroadphaseFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -14,6 +14,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/query_broadphase.h"
 #include "platform/physics/world_records.h"
 
 namespace platform {
@@ -146,7 +147,7 @@ class PhysicsWorldImpl {
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<Dispatcher> dispatcher_;
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<QueryBroadphase> broadphase_;
   std::unique_ptr<BroadphaseFilter> filter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;

@@ -167,7 +167,17 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 direction, float maxDista
   float length = std::min(maxDistance, extent + kWorldMargin);
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayCallback cb({this, mask, hitTriggers});
-  world_->rayTest(from, to, cb);
+  if (hitTriggers) {
+    world_->rayTest(from, to, cb);
+  } else {
+    const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    broadphase_->RaySolids(from, to, [&](btBroadphaseProxy* proxy) {
+      if (cb.m_closestHitFraction == 0 || !cb.needsCollision(proxy)) return;
+      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                      object->getWorldTransform(), cb);
+    });
+  }
   if (!cb.best) return false;
   float distance = cb.m_closestHitFraction * length;
   FillHit(*cb.best, origin + dir * distance, FromBt(cb.normal), distance, hit);

@@ -29,6 +29,10 @@ struct ObjectInfo {
   bool dynamic = false;             // pushed by contacts (a non-kinematic body)
   bool trigger = false;
   bool enabled = true;  // false while the body's detectCollisions is off
+  // The object's place in the broadphase's tree of solid objects (null for triggers and outside the world),
+  // and whether its box moved since that tree last looked.
+  btDbvtNode* solidLeaf = nullptr;
+  bool solidMoved = false;
 };
 
 // The pair filters run for every candidate pair each step, so they read what they need from Bullet's own

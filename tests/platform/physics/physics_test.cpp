@@ -214,6 +214,43 @@ TEST(PhysicsTest, QueriesSeeEveryKindOfChangeWithoutAFullLook) {
   EXPECT_EQ(hitName(Vector3(30, 5, 5)), "Mid") << "the others are still where they were";
 }
 
+// Rays that ignore triggers walk a tree of solid objects kept beside Bullet's: it must follow every way a
+// solid moves, comes, goes or turns trigger.
+TEST(PhysicsTest, RaysThatIgnoreTriggersFollowEverySolid) {
+  PhysicsFixture ctx;
+  const auto ignore = QueryTriggerInteraction::Ignore;
+  auto hitName = [&](Vector3 origin, QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Physics::Raycast(origin, Vector3::Down(), hit, 100, ~0, triggers)
+               ? hit.collider->gameObject().Name()
+               : std::string();
+  };
+  MakeGround();
+  GameObject* cloud = MakeBox("Cloud", Vector3(0, 5, 0), Vector3(30, 2, 30), false);
+  cloud->GetComponent<BoxCollider>()->isTrigger = true;
+  GameObject* falling = MakeBox("Falling", Vector3(0, 3, 0), Vector3(1, 1, 1), true);
+  ctx.Step();
+  EXPECT_EQ(hitName(Vector3(0, 10, 0), QueryTriggerInteraction::Collide), "Cloud");
+  EXPECT_EQ(hitName(Vector3(0, 10, 0), ignore), "Falling") << "through the trigger to the solid";
+  falling->GetComponent<Rigidbody>()->SetVelocity(Vector3(10, 0, 0));
+  for (int i = 0; i < 25; ++i) ctx.Step();  // the simulation moves it
+  const Vector3 at = falling->transform().Position();
+  ASSERT_GT(at.x, 2);
+  EXPECT_EQ(hitName(Vector3(at.x, 10, at.z), ignore), "Falling");
+  EXPECT_EQ(hitName(Vector3(0, 10, 0), ignore), "Ground");
+  falling->GetComponent<Rigidbody>()->isKinematic = true;
+  falling->transform().SetPosition(Vector3(-8, 1, 0));  // code moves it, with no step between
+  EXPECT_EQ(hitName(Vector3(-8, 10, 0), ignore), "Falling");
+  cloud->GetComponent<BoxCollider>()->isTrigger = false;
+  EXPECT_EQ(hitName(Vector3(0, 10, 0), ignore), "Cloud") << "a trigger turned solid";
+  DestroyImmediate(cloud);
+  EXPECT_EQ(hitName(Vector3(0, 10, 0), ignore), "Ground");
+  GameObject* late = MakeBox("Late", Vector3(3, 1, 3), Vector3(1, 1, 1), false);
+  EXPECT_EQ(hitName(Vector3(3, 10, 3), ignore), "Late") << "one made after the last step";
+  late->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(hitName(Vector3(3, 10, 3), ignore), "Ground");
+}
+
 TEST(PhysicsTest, SphereCastFindsTheFirstThingInItsPath) {
   PhysicsFixture ctx;
   MakeBox("Wall", Vector3(0, 0, 10), Vector3(4, 4, 1), false);

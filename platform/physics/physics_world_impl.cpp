@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world_impl.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <string>
 #include <typeinfo>
@@ -29,10 +31,83 @@ void Publish(btCollisionObject& object, const ObjectInfo& info) {
 // Filters every pair before its narrowphase: layers, collision flags and trigger rules can change at any
 // time, so they are checked here each step rather than when the broadphase first pairs two objects. A pair
 // that stops interacting loses its cached contacts, so the solver never pushes on stale points.
+namespace {
+
+// A trigger carried by a body, against a body below it (an enemy's hearing range round its own ragdoll
+// bones): they always overlap, nobody wants to hear it, and Bullet's general convex pair would prove it
+// every step with a deep penetration search. The pair stays silent while the one is below the other. Its
+// manifold lives as Bullet's convex pair's would (made at the first step, freed with the pair), so every
+// other manifold keeps its place and the simulation stays exactly as it was.
+class OwnBodyTriggerAlgorithm final : public btActivatingCollisionAlgorithm {
+ public:
+  OwnBodyTriggerAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
+                          const btCollisionObjectWrapper* b, const PhysicsWorldImpl& world)
+      : btActivatingCollisionAlgorithm(info, a, b), world_(world) {}
+  ~OwnBodyTriggerAlgorithm() override {
+    if (manifold_) m_dispatcher->releaseManifold(manifold_);
+  }
+
+  void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                        const btDispatcherInfo&, btManifoldResult* out) override {
+    if (!manifold_)
+      manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    out->setPersistentManifold(manifold_);
+    manifold_->clearManifold();
+    if (world_.TriggerOverOwnBody(*a->getCollisionObject(), *b->getCollisionObject())) return;
+    // Moved out from under: an ordinary trigger pair again, which only asks whether the two overlap.
+    auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+    auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+    const btTransform& ta = a->getWorldTransform();
+    const btTransform& tb = b->getWorldTransform();
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = ta.getOrigin() - tb.getOrigin();
+    if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
+    btScalar depth = 0;
+    if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
+      depth = r.distance - sa->getMargin() - sb->getMargin();
+      if (depth > 0) return;
+    } else if (!btGjkEpaSolver2::Penetration(sa, ta, sb, tb, guess, r)) {
+      return;
+    }
+    if (r.normal.fuzzyZero()) r.normal = btVector3(0, 1, 0);
+    out->addContactPoint(r.normal.normalized(), r.witnesses[1], std::min<btScalar>(depth, 0));
+  }
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;
+  }
+  void getAllContactManifolds(btManifoldArray& manifolds) override {
+    if (manifold_) manifolds.push_back(manifold_);
+  }
+
+ private:
+  const PhysicsWorldImpl& world_;
+  btPersistentManifold* manifold_ = nullptr;
+};
+
+}  // namespace
+
 struct PhysicsWorldImpl::Dispatcher final : btCollisionDispatcher {
   Dispatcher(btCollisionConfiguration* config, PhysicsWorldImpl* owner_)
-      : btCollisionDispatcher(config), owner(owner_) {
+      : btCollisionDispatcher(config),
+        owner(owner_),
+        configuration(config),
+        convexPair(config->getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)) {
     setNearCallback(&Near);
+  }
+  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                      btPersistentManifold* shared, ebtDispatcherQueryType type) override {
+    // Whole objects only (the parts of a compound share one manifold), where Bullet would pair two general
+    // convex shapes.
+    if (type == BT_CONTACT_POINT_ALGORITHMS && !shared &&
+        owner->TriggerOverOwnBody(*a->getCollisionObject(), *b->getCollisionObject()) &&
+        configuration->getCollisionAlgorithmCreateFunc(
+            a->getCollisionShape()->getShapeType(), b->getCollisionShape()->getShapeType()) == convexPair) {
+      const btCollisionAlgorithmConstructionInfo info(this, 0);
+      void* memory = allocateCollisionAlgorithm(sizeof(OwnBodyTriggerAlgorithm));
+      return new (memory) OwnBodyTriggerAlgorithm(info, a, b, *owner);
+    }
+    return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
   }
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto& self = static_cast<Dispatcher&>(dispatcher);
@@ -49,6 +124,8 @@ struct PhysicsWorldImpl::Dispatcher final : btCollisionDispatcher {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   }
   PhysicsWorldImpl* owner;
+  btCollisionConfiguration* configuration;
+  btCollisionAlgorithmCreateFunc* convexPair;
 };
 
 // Pairs that can never interact are not even kept: static with static (by group), parts of one body.
@@ -306,6 +383,23 @@ bool PhysicsWorldImpl::PairAllowed(const btCollisionObject& a, const btCollision
   // Solid against solid needs someone to push: kinematic, static and characters do not touch each other.
   if (!((fa | fb) & (kTriggerFlag | kDynamicFlag))) return false;
   return LayerBitsCollide(static_cast<uint32_t>(a.getUserIndex2()), static_cast<uint32_t>(b.getUserIndex2()));
+}
+
+bool PhysicsWorldImpl::TriggerOverOwnBody(const btCollisionObject& a, const btCollisionObject& b) const {
+  // Query probes are not ours: only objects carrying our records have meaningful indices.
+  if (!a.getUserPointer() || !b.getUserPointer()) return false;
+  const int fa = a.getUserIndex(), fb = b.getUserIndex();
+  const int ba = a.getUserIndex3(), bb = b.getUserIndex3();
+  const int slots = static_cast<int>(bodies_.size());
+  if (ba <= 0 || bb <= 0 || ba > slots || bb > slots || ba == bb || !((fa | fb) & kTriggerFlag)) return false;
+  auto below = [this](int inner, int outer) {
+    const Transform* top = bodies_[static_cast<size_t>(outer - 1)]->transform;
+    for (const Transform* t = bodies_[static_cast<size_t>(inner - 1)]->transform->Parent(); t;
+         t = t->Parent())
+      if (t == top) return true;
+    return false;
+  };
+  return ((fa & kTriggerFlag) && below(bb, ba)) || ((fb & kTriggerFlag) && below(ba, bb));
 }
 
 bool PhysicsWorldImpl::CollidersInteract(const ColliderRec& a, const ColliderRec& b) const {

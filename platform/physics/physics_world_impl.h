@@ -99,6 +99,8 @@ class PhysicsWorldImpl {
   bool CollidersInteract(const ColliderRec& a, const ColliderRec& b) const;
   // Object-level pair filter, run before each pair's narrowphase.
   bool PairAllowed(const btCollisionObject& a, const btCollisionObject& b) const;
+  // One is a trigger moving with a body, the other a body whose object lies below that body's object.
+  bool TriggerOverOwnBody(const btCollisionObject& a, const btCollisionObject& b) const;
 
   btDiscreteDynamicsWorld& World() { return *world_; }
   uint64_t StepCount() const { return steps_; }

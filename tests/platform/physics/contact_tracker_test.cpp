@@ -308,3 +308,32 @@ TEST(ContactTrackerTest, ListenerAddedWhileTouchingStartsWithAnEnter) {
     EXPECT_GE(Count(log, owner + ":CollisionStay:Ground"), 1u);
   }
 }
+
+// A trigger moving with a body hears other bodies, but not the bodies below its own (an enemy's hearing
+// range round its ragdoll bones); a bone taken out from under it is heard like any other.
+TEST(ContactTrackerTest, ATriggerOnABodyDoesNotHearTheBodiesBelowIt) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  GameObject* enemy = GameObject::Create("Enemy");
+  enemy->AddComponent<Rigidbody>()->isKinematic = true;
+  GameObject* hearing = GameObject::Create("Hearing");
+  hearing->transform().SetParent(&enemy->transform());
+  auto* range = hearing->AddComponent<SphereCollider>();
+  range->radius = 3;
+  range->isTrigger = true;
+  hearing->AddComponent<Recorder>()->log = &log;
+  GameObject* bone = MakeBox("Bone", Vector3(0, 0.5f, 0), Vector3(0.4f, 0.4f, 0.4f), true);
+  bone->GetComponent<Rigidbody>()->isKinematic = true;
+  bone->transform().SetParent(&enemy->transform());
+  GameObject* visitor = MakeBox("Visitor", Vector3(1, 0, 0), Vector3(0.4f, 0.4f, 0.4f), true);
+  visitor->GetComponent<Rigidbody>()->isKinematic = true;
+  for (int i = 0; i < 3; ++i) ctx.Step();
+  EXPECT_EQ(Count(log, "Hearing:TriggerEnter:Visitor"), 1u);
+  EXPECT_EQ(Count(log, "Hearing:TriggerEnter:Bone"), 0u);
+  bone->transform().SetParent(nullptr);
+  for (int i = 0; i < 3; ++i) ctx.Step();
+  EXPECT_EQ(Count(log, "Hearing:TriggerEnter:Bone"), 1u) << "no longer below the trigger's body";
+  bone->transform().SetPosition(Vector3(10, 0, 0));
+  ctx.Step();
+  EXPECT_EQ(Count(log, "Hearing:TriggerExit:Bone"), 1u);
+}

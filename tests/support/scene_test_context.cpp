@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/log.h"
 #include "platform/scene/content_root.h"
 
 namespace tether::testing {
@@ -19,6 +20,12 @@ platform::GameObject* SceneTestContext::Spawn(std::string_view json, std::string
 
 bool SceneTestContext::LoadScene(const std::string& json) {
   return engine().Service<platform::SceneManager>().LoadSceneText(json, "<test scene>", 0);
+}
+
+bool SceneTestContext::ErrorLogged(std::string_view part) {
+  for (const auto& line : platform::Log::Lines())
+    if (line.level == platform::LogLevel::Error && line.text.find(part) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace tether::testing

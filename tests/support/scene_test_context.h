@@ -23,6 +23,8 @@ class SceneTestContext : public EngineFixture {
   // Replaces the scene with the given text (as a scene load would).
   bool LoadScene(const std::string& json);
   platform::GameObject* Find(std::string_view path) { return engine().Find(path); }
+  // Whether an error line containing `part` was logged.
+  static bool ErrorLogged(std::string_view part);
 };
 
 }  // namespace tether::testing

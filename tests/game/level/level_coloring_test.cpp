@@ -41,11 +41,7 @@ struct ColoringFixture {
                          ramp + R"(}, {"material": "Test/Prop", "gradient": )" + ramp + R"(}])" + fields +
                          "}]}]}");
   }
-  bool LoggedError(const std::string& part) const {
-    for (const auto& line : platform::Log::Lines())
-      if (line.level == platform::LogLevel::Error && line.text.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool LoggedError(const std::string& part) const { return ctx.ErrorLogged(part); }
 
   tether::testing::ScopedMemoryPrefs prefs;
   tether::testing::SceneTestContext ctx{game::level::RegisterTypes};

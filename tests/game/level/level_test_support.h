@@ -156,11 +156,7 @@ struct GeneratorFixture {
       if (e->side != "Start") out.push_back(e->templatePath.substr(e->templatePath.rfind('/') + 1));
     return out;
   }
-  bool LoggedError(const std::string& part) const {
-    for (const auto& line : platform::Log::Lines())
-      if (line.level == platform::LogLevel::Error && line.text.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool LoggedError(const std::string& part) const { return ctx.ErrorLogged(part); }
 
   tether::testing::ScopedMemoryPrefs prefs;
   tether::testing::SceneTestContext ctx{game::level::RegisterTypes};

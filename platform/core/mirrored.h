@@ -34,19 +34,6 @@ class Mirrored {
     }
     return *this;
   }
-  template <class U>
-  Mirrored& operator+=(const U& u) {
-    return *this = value_ + u;
-  }
-  template <class U>
-  Mirrored& operator-=(const U& u) {
-    return *this = value_ - u;
-  }
-  template <class U>
-  Mirrored& operator*=(const U& u) {
-    return *this = value_ * u;
-  }
-
   operator const T&() const { return value_; }  // NOLINT(google-explicit-constructor)
   const T& Get() const { return value_; }
   const T* operator->() const { return &value_; }

@@ -120,6 +120,7 @@ class PhysicsWorldImpl {
 
   // Sync steps (world_sync.cpp).
   void SyncEverything();
+  void RebuildAndPollBodies();
   void Watch(Transform& t, uint32_t slot, bool body);
   void Unwatch(Transform& t, uint32_t slot, bool body);
   void PollCollider(ColliderRec& rec);

@@ -65,11 +65,7 @@ void PhysicsWorldImpl::SyncForQueries() {
     rebuild = rebuild || c.dirty;
   }
   if (rebuild) {
-    // Rebuilds touch bodies that did not move: finish as the full pass does.
-    for (auto& c : colliders_)
-      if (c->live && c->dirty) RebuildCollider(*c);
-    for (auto& b : bodies_)
-      if (b->live) PollBody(*b);
+    RebuildAndPollBodies();  // rebuilds touch bodies that did not move: finish as the full pass does
     return;
   }
   for (uint32_t slot : changedBodies_) PollBody(*bodies_[slot]);
@@ -79,14 +75,18 @@ void PhysicsWorldImpl::SyncEverything() {
   for (auto& c : colliders_)
     if (c->live) PollCollider(*c);
   if (attachmentsDirty_) ResolveAttachments();
-  for (auto& c : colliders_)
-    if (c->live && c->dirty) RebuildCollider(*c);
-  for (auto& b : bodies_)
-    if (b->live) PollBody(*b);
+  RebuildAndPollBodies();
   // Every watched transform was read just now, so none is listed until it changes again.
   changes_.Clear();
   seenWrites_ = MirroredWrites();
   registrationsChanged_ = false;
+}
+
+void PhysicsWorldImpl::RebuildAndPollBodies() {
+  for (auto& c : colliders_)
+    if (c->live && c->dirty) RebuildCollider(*c);
+  for (auto& b : bodies_)
+    if (b->live) PollBody(*b);
 }
 
 void PhysicsWorldImpl::Watch(Transform& t, uint32_t slot, bool body) {

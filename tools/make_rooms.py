@@ -95,6 +95,11 @@ def crate(name, x, z):
     return at("Destructibles/Box", name, (x, 0.5, z))
 
 
+# Only the player counts as entering a room; a trigger that met everything would run a deep penetration
+# search against every enemy part, hearing range and box inside the room on every step.
+ROOM_ENTRY_LAYER = 30
+
+
 def room(name, comment, enters, exits, content, patrol=None, variants=None):
     open_sides = set(enters) | set(exits)
     p = lambda s, kind: [f"{name}/Points/{kind}{s.title()}"] if s in (enters if kind == "Enter" else exits) else []
@@ -117,7 +122,7 @@ def room(name, comment, enters, exits, content, patrol=None, variants=None):
     children = [box("Floor", (0, -0.5, 0), (2 * HALF, 1, 2 * HALF), FLOOR)]
     children += walls(open_sides)
     children.append(points(enters, exits))
-    children.append({"name": "EntryTrigger", "position": [0, 1, 0],
+    children.append({"name": "EntryTrigger", "position": [0, 1, 0], "layer": ROOM_ENTRY_LAYER,
                      "components": [{"type": "BoxCollider", "isTrigger": True, "size": [11, 2, 11]},
                                     {"type": "ColliderListener"}]})
     if patrol:
@@ -245,8 +250,12 @@ def scene(name, comment, generator):
         {"name": "GameManager", "components": [{"type": "GameManager", "enemyManager": "Enemies"}]},
         {"template": "Services/LevelServices", "name": "Services"},
         {"name": "Enemies", "components": [{"type": "EnemyManager"}]},
-        {"name": "PhysicsSettings", "comment": "The player (layer 9) walks through what it holds (layer 12).",
-         "components": [{"type": "PhysicsSettings", "ignoreLayerCollisions": [[9, 12]]}]},
+        {"name": "PhysicsSettings",
+         "comment": f"The player (layer 9) walks through what it holds (layer 12). A room's entry trigger (layer "
+                    f"{ROOM_ENTRY_LAYER}) meets the player alone. What is thrown off an open side stops well below "
+                    f"the fall zone instead of falling for the rest of the level.",
+         "components": [{"type": "PhysicsSettings", "fallLimit": -30, "ignoreLayerCollisions": [[9, 12]] + [
+             [ROOM_ENTRY_LAYER, layer] for layer in range(32) if layer != 9]}]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "intensity": 1.1, "shadows": 2}]},
         {"name": "Level", "comment": comment,
          "components": [{"type": "NavMeshSurface", "agentRadius": 0.35, "buildOnLoad": False}],

@@ -104,6 +104,15 @@ void Physics::SetGravity(Vector3 gravity) {
   detail::RequireWorld().SetGravity(gravity);
 }
 
+float Physics::FallLimit() {
+  detail::PhysicsWorldImpl* w = detail::CurrentWorld();
+  return w ? w->FallLimit() : detail::PhysicsWorldImpl::kDefaultFallLimit;
+}
+
+void Physics::SetFallLimit(float height) {
+  detail::RequireWorld().SetFallLimit(height);
+}
+
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (!ValidLayer(layer1, "IgnoreLayerCollision") || !ValidLayer(layer2, "IgnoreLayerCollision")) return;
   detail::PhysicsWorldImpl& w = detail::RequireWorld();

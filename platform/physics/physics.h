@@ -46,6 +46,10 @@ class Physics {
 
   static Vector3 Gravity();
   static void SetGravity(Vector3 gravity);
+  // A dynamic body whose centre of mass drops below this height has left the level: it and every body jointed
+  // to it stop where they are, at rest, until code moves, wakes or makes one kinematic. Default -1000 m.
+  static float FallLimit();
+  static void SetFallLimit(float height);
   // Layers 0..31; a pair of layers collides unless ignored. Applies at once.
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);

@@ -1,5 +1,6 @@
 #include "platform/physics/physics_settings.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/game_object.h"
@@ -10,7 +11,8 @@ namespace platform {
 
 void PhysicsSettings::Reflect(TypeBuilder<PhysicsSettings>& t) {
   t.Field("gravity", &PhysicsSettings::gravity)
-      .Field("ignoreLayerCollisions", &PhysicsSettings::ignoreLayerCollisions);
+      .Field("ignoreLayerCollisions", &PhysicsSettings::ignoreLayerCollisions)
+      .Field("fallLimit", &PhysicsSettings::fallLimit);
 }
 
 void PhysicsSettings::Awake() {
@@ -19,6 +21,12 @@ void PhysicsSettings::Awake() {
   } else {
     Log::Error("PhysicsSettings on '" + gameObject().Name() +
                "', field 'gravity': not a finite vector; kept the default");
+  }
+  if (std::isnan(fallLimit)) {
+    Log::Error("PhysicsSettings on '" + gameObject().Name() + "', field 'fallLimit': not a number; kept " +
+               std::to_string(Physics::FallLimit()));
+  } else {
+    Physics::SetFallLimit(fallLimit);
   }
   for (const auto& pair : ignoreLayerCollisions) {
     if (pair.size() != 2 || pair[0] < 0 || pair[0] > 31 || pair[1] < 0 || pair[1] > 31) {

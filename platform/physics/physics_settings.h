@@ -13,6 +13,8 @@ class PhysicsSettings : public Component {
   Vector3 gravity{0, -9.81f, 0};
   // Pairs of layers, e.g. [[9, 12]]: the player's layer and the held objects' layer.
   std::vector<std::vector<int>> ignoreLayerCollisions;
+  // Bodies that fall below this height have left the level and stop being simulated (Physics::FallLimit).
+  float fallLimit = -1000.0f;
 
   static void Reflect(TypeBuilder<PhysicsSettings>& t);
   void Awake() override;

@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world_impl.h"
 
+#include <cmath>
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
@@ -345,6 +347,14 @@ void PhysicsWorldImpl::SetGravity(Vector3 g) {
   }
   gravity_ = g;
   world_->setGravity(ToBt(g));
+}
+
+void PhysicsWorldImpl::SetFallLimit(float height) {
+  if (std::isnan(height)) {
+    Log::Error("Physics fall limit must be a number; kept " + std::to_string(fallLimit_));
+    return;
+  }
+  fallLimit_ = height;
 }
 
 void PhysicsWorldImpl::SetLayerMask(int layer, uint32_t mask) {

@@ -69,6 +69,9 @@ class PhysicsWorldImpl {
   // Settings.
   Vector3 Gravity() const { return gravity_; }
   void SetGravity(Vector3 g);
+  static constexpr float kDefaultFallLimit = -1000.0f;
+  float FallLimit() const { return fallLimit_; }
+  void SetFallLimit(float height);
   uint32_t LayerMask(int layer) const { return layerMasks_[layer & 31]; }
   void SetLayerMask(int layer, uint32_t mask);
   bool LayersCollide(int a, int b) const { return (layerMasks_[a & 31] >> (b & 31)) & 1u; }
@@ -146,6 +149,7 @@ class PhysicsWorldImpl {
   void ProjectJoints();
   // Step parts (world_step.cpp).
   void ApplyPending(BodyRec& b, float dt);
+  void StopFallenBodies();
   void WriteBack(BodyRec& b);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -178,6 +182,8 @@ class PhysicsWorldImpl {
   std::vector<uint32_t> changedColliders_, changedBodies_;
 
   Vector3 gravity_ = Vector3(0, -9.81f, 0);
+  float fallLimit_ = kDefaultFallLimit;
+  std::vector<BodyRec*> fallen_;
   std::array<uint32_t, 32> layerMasks_;
   ContactTracker contacts_;
   uint64_t steps_ = 0;

@@ -232,12 +232,17 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-  if (detail::BodyRec* b = Rec()) b->body->activate(true);
+  detail::BodyRec* b = Rec();
+  if (!b) return;
+  if (b->body->getActivationState() == DISABLE_SIMULATION) b->body->forceActivationState(ACTIVE_TAG);
+  b->body->activate(true);
 }
 
 bool Rigidbody::IsSleeping() const {
   detail::BodyRec* b = Rec();
-  return b && b->body->getActivationState() == ISLAND_SLEEPING;
+  if (!b) return false;
+  const int state = b->body->getActivationState();
+  return state == ISLAND_SLEEPING || state == DISABLE_SIMULATION;  // a fallen body rests too
 }
 
 }  // namespace platform

@@ -45,6 +45,7 @@ void PhysicsWorldImpl::Step(float dt) {
   ProjectJoints();
   for (auto& b : bodies_)
     if (b->live && b->inWorld) WriteBack(*b);
+  StopFallenBodies();
   contacts_.Gather(*world_->getDispatcher());
   contacts_.Dispatch();
 }
@@ -82,6 +83,32 @@ void PhysicsWorldImpl::ApplyPending(BodyRec& b, float dt) {
     b.wasActive = true;
   }
   p = Rigidbody::Pending();
+}
+
+void PhysicsWorldImpl::StopFallenBodies() {
+  for (auto& p : bodies_) {
+    BodyRec& b = *p;
+    if (!b.live || !b.inWorld || b.params.isKinematic || !b.body->isActive() ||
+        !(b.body->getCenterOfMassPosition().y() < fallLimit_))
+      continue;
+    // A ragdoll leaves as one: limbs left hanging from a stopped body would swing there for ever.
+    fallen_.assign(1, &b);
+    b.body->forceActivationState(DISABLE_SIMULATION);
+    for (size_t i = 0; i < fallen_.size(); ++i) {
+      BodyRec* at = fallen_[i];
+      at->body->setLinearVelocity(btVector3(0, 0, 0));
+      at->body->setAngularVelocity(btVector3(0, 0, 0));
+      for (auto& j : joints_) {
+        if (!j->live || !j->constraint) continue;
+        BodyRec* other = j->a == at ? j->b : j->b == at ? j->a : nullptr;
+        if (!other || !other->inWorld || other->params.isKinematic ||
+            other->body->getActivationState() == DISABLE_SIMULATION)
+          continue;
+        other->body->forceActivationState(DISABLE_SIMULATION);
+        fallen_.push_back(other);
+      }
+    }
+  }
 }
 
 void PhysicsWorldImpl::WriteBack(BodyRec& b) {
@@ -190,7 +217,9 @@ void PhysicsWorldImpl::DestroyConstraint(JointRec& j) {
 
 void PhysicsWorldImpl::ProjectJoints() {
   for (auto& p : joints_)
-    if (p->live && p->constraint && p->joint->enableProjection && !p->a->params.isKinematic) ProjectJoint(*p);
+    if (p->live && p->constraint && p->joint->enableProjection && !p->a->params.isKinematic &&
+        p->a->body->getActivationState() != DISABLE_SIMULATION)
+      ProjectJoint(*p);
 }
 
 void PhysicsWorldImpl::ProjectJoint(JointRec& j) {

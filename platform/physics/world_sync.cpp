@@ -368,6 +368,8 @@ void PhysicsWorldImpl::PollBody(BodyRec& b) {
   } else {
     body.setCenterOfMassTransform(pose);
   }
+  if (body.getActivationState() == DISABLE_SIMULATION)
+    body.forceActivationState(ACTIVE_TAG);  // back from a fall
   body.activate(true);
   if (b.inWorld) world_->updateSingleAabb(&body);
   b.seenVersion = t.Version();

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/character_joint.h"
 #include "platform/physics/physics.h"
 #include "tests/platform/physics/physics_test_util.h"
 
@@ -276,3 +277,40 @@ TEST(RigidbodyTest, SleepingBodyWakesWhenPushed) {
 }
 
 }  // namespace
+
+TEST(RigidbodyTest, WhatFallsBelowTheFallLimitStopsWithItsJointedBodiesUntilMoved) {
+  PhysicsFixture ctx;
+  Physics::SetFallLimit(-5);
+  GameObject* ball = MakeSphere("Ball", Vector3(200, 0, 0), 0.5f, true);
+  // A short chain: the lower link crosses the limit first, the upper one stops with it.
+  GameObject* upper = MakeBox("Upper", Vector3(203, 2, 0), Vector3(0.2f, 1, 0.2f), true);
+  GameObject* lower = MakeBox("Lower", Vector3(203, 1, 0), Vector3(0.2f, 1, 0.2f), true);
+  auto* joint = lower->AddComponent<CharacterJoint>();
+  joint->anchor = Vector3(0, 0.5f, 0);
+  joint->connectedBody = upper->GetComponent<Rigidbody>();
+  MakeGround();  // far from both: what rests on it keeps its life
+  GameObject* resting = MakeBox("Resting", Vector3(20, 3, 0), Vector3(1, 1, 1), true);
+
+  ctx.RunFor(2.0f);
+  auto* rb = ball->GetComponent<Rigidbody>();
+  const Vector3 stoppedAt = ball->transform().Position();
+  const Vector3 upperAt = upper->transform().Position();
+  EXPECT_LT(stoppedAt.y, -5.0f);
+  EXPECT_GT(stoppedAt.y, -6.0f);  // stopped on the step that crossed, not later
+  EXPECT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(rb->Velocity(), Vector3::Zero());
+  EXPECT_TRUE(upper->GetComponent<Rigidbody>()->IsSleeping());
+  ctx.RunFor(1.0f);
+  EXPECT_EQ(ball->transform().Position(), stoppedAt);
+  EXPECT_EQ(upper->transform().Position(), upperAt);
+  EXPECT_NEAR(resting->transform().Position().y, 0.5f, 0.02f);
+
+  // Code that brings a body back gives it its life back; so does waking it.
+  ball->transform().SetPosition(Vector3(200, 10, 0));
+  ctx.RunFor(0.2f);
+  EXPECT_LT(ball->transform().Position().y, 9.9f);
+  EXPECT_FALSE(rb->IsSleeping());
+  upper->GetComponent<Rigidbody>()->WakeUp();
+  ctx.RunFor(0.2f);
+  EXPECT_LT(upper->transform().Position().y, upperAt.y);
+}

@@ -20,6 +20,12 @@ void TransformChangeLog::Clear() {
   changed_.clear();
 }
 
+void TransformChangeLog::Unlist(Transform& t) {
+  if (t.changeLog_ != this || t.logIndex_ < 0) return;
+  changed_[static_cast<size_t>(t.logIndex_)] = nullptr;
+  t.logIndex_ = -1;
+}
+
 Transform::~Transform() {
   SetChangeLog(nullptr, -1);
 }

@@ -26,6 +26,8 @@ class TransformChangeLog {
   // Null where a listed transform stopped being watched.
   const std::vector<Transform*>& Changed() const { return changed_; }
   void Clear();
+  // Takes one transform off the list, for a watcher that has just read it.
+  void Unlist(Transform& t);
 
  private:
   friend class Transform;

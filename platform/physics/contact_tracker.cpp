@@ -174,6 +174,7 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
 }
 
 void ContactTracker::Dispatch() {
+  engine_ = Engine::TryGet();
   // Both lists are sorted by pair key; walking them together yields enter, stay and exit in pair order.
   size_t i = 0, j = 0;
   while (i < current_.size() || j < previous_.size()) {
@@ -205,15 +206,103 @@ void ContactTracker::Send(const Pair& pair, Phase phase, const Pair* contactData
   SendSide(pair, phase, contactData, false);
 }
 
+uint64_t ContactTracker::StructureVersion() const {
+  return engine_ ? engine_->StructureVersion() : 0;
+}
+
+const ColliderRec::Receivers& ContactTracker::ReceiversOf(ColliderRec& rec, bool trigger,
+                                                          uint64_t structureVersion) {
+  ColliderRec::Receivers& list = rec.receivers[trigger ? 0 : 1];
+  if (receiversVersion_ != structureVersion) {
+    receivers_.clear();  // every range in it belongs to an older version
+    receiversVersion_ = structureVersion;
+  }
+  if (list.version == structureVersion && list.body == rec.body) return list;
+  const uint32_t hook = trigger ? kHookTrigger : kHookCollision;
+  auto add = [&](const GameObject& go) {
+    for (const auto& c : go.Components()) {
+      Component* component = c.get();
+      // Our own colliders and bodies have nothing to hear.
+      if ((component == rec.collider && rec.quietHooks) || (rec.body && component == rec.body->rb)) continue;
+      if (component->HasHook(hook)) receivers_.push_back(component);
+    }
+  };
+  list.begin = static_cast<uint32_t>(receivers_.size());
+  add(*rec.gameObject);
+  list.bodyBegin = static_cast<uint32_t>(receivers_.size());
+  if (rec.body && rec.body->gameObject != rec.gameObject) add(*rec.body->gameObject);
+  list.end = static_cast<uint32_t>(receivers_.size());
+  list.version = structureVersion;
+  list.body = rec.body;
+  return list;
+}
+
 void ContactTracker::SendSide(const Pair& pair, Phase phase, const Pair* contactData, bool lowSide) {
   ColliderRec* self = lowSide ? Valid(pair.slotLo, pair.genLo) : Valid(pair.slotHi, pair.genHi);
   ColliderRec* other = lowSide ? Valid(pair.slotHi, pair.genHi) : Valid(pair.slotLo, pair.genLo);
   if (!self || !other) return;
-  bool filled = false;  // the contact record is built for the first receiver that is really called
-  BodyRec* body = self->body && self->body->gameObject != self->gameObject ? self->body : nullptr;
-  uint32_t bodyGeneration = body ? body->generation : 0;
-  SendTo(*self->gameObject, pair, phase, lowSide, nullptr, 0, contactData, filled);
-  if (body) SendTo(*body->gameObject, pair, phase, lowSide, body, bodyGeneration, contactData, filled);
+  const uint64_t version = StructureVersion();
+  const ColliderRec::Receivers& list = ReceiversOf(*self, pair.trigger, version);
+  if (list.begin == list.end) return;
+  const size_t count = list.end - list.begin;
+  const size_t bodyBegin = list.bodyBegin - list.begin;
+  BodyRec* body = bodyBegin < count ? self->body : nullptr;
+  const uint32_t bodyGeneration = body ? body->generation : 0;
+  // The receivers as they are now (a callback may change the cached list); ones added by a callback wait
+  // for the next step.
+  constexpr size_t kInline = 8;
+  Component* inlineList[kInline];
+  std::vector<Component*> spill;
+  Component** receivers = inlineList;
+  if (count > kInline) {
+    spill.resize(count);
+    receivers = spill.data();
+  }
+  for (size_t i = 0; i < count; ++i) receivers[i] = receivers_[list.begin + i];
+  bool called = false, filled = false;  // the contact record is built for the first receiver really called
+  for (size_t i = 0; i < count; ++i) {
+    Component* component = receivers[i];
+    const bool onBody = i >= bodyBegin;
+    if (called) {
+      // The last call may have changed anything. The target object is alive while its collider (or body)
+      // is: destroying or deactivating it takes them out of the world first.
+      self = lowSide ? Valid(pair.slotLo, pair.genLo) : Valid(pair.slotHi, pair.genHi);
+      other = lowSide ? Valid(pair.slotHi, pair.genHi) : Valid(pair.slotLo, pair.genLo);
+      if (!self || !other) return;
+      if (onBody && (self->body != body || !body->live || body->generation != bodyGeneration)) return;
+      if (StructureVersion() != version) {
+        // Components came or went: only call those still on their object.
+        const auto& now = (onBody ? body->gameObject : self->gameObject)->Components();
+        if (std::none_of(now.begin(), now.end(), [component](auto& p) { return p.get() == component; }))
+          continue;
+      }
+    }
+    if (!component->IsActiveAndEnabled()) continue;
+    called = true;
+    if (pair.trigger) {
+      Collider& o = *other->collider;
+      if (phase == Phase::Enter) {
+        component->OnTriggerEnter(o);
+      } else if (phase == Phase::Stay) {
+        component->OnTriggerStay(o);
+      } else {
+        component->OnTriggerExit(o);
+      }
+    } else {
+      if (!filled) {
+        FillContacts(contactData, *self, *other, lowSide);
+        filled = true;
+      }
+      FillOther(*other);
+      if (phase == Phase::Enter) {
+        component->OnCollisionEnter(collision_);
+      } else if (phase == Phase::Stay) {
+        component->OnCollisionStay(collision_);
+      } else {
+        component->OnCollisionExit(collision_);
+      }
+    }
+  }
 }
 
 void ContactTracker::FillContacts(const Pair* data, ColliderRec& self, ColliderRec& other, bool lowSide) {
@@ -241,75 +330,6 @@ void ContactTracker::FillOther(ColliderRec& other) {
   collision_.rigidbody = other.body ? other.body->rb : nullptr;
   collision_.gameObject = other.body ? other.body->gameObject : other.gameObject;
   collision_.transform = &collision_.gameObject->transform();
-}
-
-void ContactTracker::SendTo(GameObject& target, const Pair& pair, Phase phase, bool lowSide,
-                            const BodyRec* body, uint32_t bodyGeneration, const Pair* contactData,
-                            bool& filled) {
-  // The receivers as they are now; ones added by a callback wait for the next step.
-  constexpr size_t kInline = 16;
-  Component* inlineList[kInline];
-  std::vector<Component*> spill;
-  const auto& initial = target.Components();
-  Component** list = inlineList;
-  if (initial.size() > kInline) {
-    spill.resize(initial.size());
-    list = spill.data();
-  }
-  size_t count = initial.size();
-  for (size_t i = 0; i < count; ++i) list[i] = initial[i].get();
-
-  ColliderRec* self = lowSide ? Valid(pair.slotLo, pair.genLo) : Valid(pair.slotHi, pair.genHi);
-  ColliderRec* other = lowSide ? Valid(pair.slotHi, pair.genHi) : Valid(pair.slotLo, pair.genLo);
-  const uint32_t hook = pair.trigger ? kHookTrigger : kHookCollision;
-  bool called = false;
-  for (size_t i = 0; i < count; ++i) {
-    if (called) {
-      // The last call may have changed anything. The target object is alive while its collider (or body)
-      // is: destroying or deactivating it takes them out of the world first.
-      self = lowSide ? Valid(pair.slotLo, pair.genLo) : Valid(pair.slotHi, pair.genHi);
-      other = lowSide ? Valid(pair.slotHi, pair.genHi) : Valid(pair.slotLo, pair.genLo);
-      if (!self || !other) return;
-      if (body && (self->body != body || !body->live || body->generation != bodyGeneration)) return;
-    }
-    Component* component = list[i];
-    // Our own colliders and bodies have nothing to hear.
-    if ((component == self->collider && self->quietHooks) || (self->body && component == self->body->rb))
-      continue;
-    if (called) {
-      const auto& now = target.Components();
-      if (i >= now.size() || now[i].get() != component) {
-        // The list changed: only call components still on the object.
-        if (std::none_of(now.begin(), now.end(), [component](auto& p) { return p.get() == component; }))
-          continue;
-      }
-    }
-    if (!component->HasHook(hook) || !component->IsActiveAndEnabled()) continue;
-    called = true;
-    if (pair.trigger) {
-      Collider& o = *other->collider;
-      if (phase == Phase::Enter) {
-        component->OnTriggerEnter(o);
-      } else if (phase == Phase::Stay) {
-        component->OnTriggerStay(o);
-      } else {
-        component->OnTriggerExit(o);
-      }
-    } else {
-      if (!filled) {
-        FillContacts(contactData, *self, *other, lowSide);
-        filled = true;
-      }
-      FillOther(*other);
-      if (phase == Phase::Enter) {
-        component->OnCollisionEnter(collision_);
-      } else if (phase == Phase::Stay) {
-        component->OnCollisionStay(collision_);
-      } else {
-        component->OnCollisionExit(collision_);
-      }
-    }
-  }
 }
 
 }  // namespace platform::detail

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "platform/physics/collision.h"
+#include "platform/physics/world_records.h"
 
 namespace platform {
 class Component;
+class Engine;
 class GameObject;
 }  // namespace platform
 
 namespace platform::detail {
 
 class PhysicsWorldImpl;
-struct BodyRec;
-struct ColliderRec;
 
 class ContactTracker {
  public:
@@ -56,8 +56,8 @@ class ContactTracker {
   bool PairValid(const Pair& p) const;
   void Send(const Pair& pair, Phase phase, const Pair* contactData);
   void SendSide(const Pair& pair, Phase phase, const Pair* contactData, bool lowSide);
-  void SendTo(GameObject& target, const Pair& pair, Phase phase, bool lowSide, const BodyRec* body,
-              uint32_t bodyGeneration, const Pair* contactData, bool& filled);
+  const ColliderRec::Receivers& ReceiversOf(ColliderRec& rec, bool trigger, uint64_t structureVersion);
+  uint64_t StructureVersion() const;
   void FillOther(ColliderRec& other);
   void FillContacts(const Pair* data, ColliderRec& self, ColliderRec& other, bool lowSide);
 
@@ -66,6 +66,11 @@ class ContactTracker {
   std::vector<SortKey> order_;
   std::vector<ContactPoint> points_;  // as the pair's lower-id collider sees them
   std::vector<Pair> current_, previous_;
+  // Every collider's receivers for one structure version (ColliderRec::Receivers points into it); started
+  // afresh when the version moves, so it stops growing once every listened collider is in.
+  std::vector<Component*> receivers_;
+  uint64_t receiversVersion_ = ~uint64_t(0);
+  const Engine* engine_ = nullptr;  // during Dispatch
   Collision collision_;
   // Whether any collider has a listener, for one structure version and attachment revision.
   bool anyListener_ = true;

@@ -150,6 +150,7 @@ class PhysicsWorldImpl {
   // Step parts (world_step.cpp).
   void ApplyPending(BodyRec& b, float dt);
   void StopFallenBodies();
+  void UnlistIfRead(Transform& t);
   void WriteBack(BodyRec& b);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -76,6 +76,15 @@ struct ColliderRec {
   uint32_t listenHooks = 0;
   uint64_t listenVersion = ~uint64_t(0);
   const BodyRec* listenBody = nullptr;
+  // Where the contact tracker keeps the components that hear its trigger ([0]) and contact ([1]) callbacks:
+  // a range of its list, those on the collider's object first, those on its body's object from `bodyBegin`.
+  // Cached as the hooks above are.
+  struct Receivers {
+    uint32_t begin = 0, end = 0, bodyBegin = 0;
+    uint64_t version = ~uint64_t(0);
+    const BodyRec* body = nullptr;
+  };
+  Receivers receivers[2];
 
   // What the Bullet side was built from, to notice changes written by code.
   ColliderShape desc;

@@ -135,6 +135,22 @@ void PhysicsWorldImpl::WriteBack(BodyRec& b) {
     if (c->transform != &t) (void)c->transform->Position();
     c->seenVersion = c->transform->Version();
   }
+  // The next sync would poll what was just written and find nothing to do.
+  UnlistIfRead(t);
+  for (ColliderRec* c : b.colliders)
+    if (c->transform != &t) UnlistIfRead(*c->transform);
+}
+
+void PhysicsWorldImpl::UnlistIfRead(Transform& t) {
+  const int32_t slot = t.ChangeLogSlot();
+  if (slot < 0) return;
+  const TransformWatch& watch = watches_[static_cast<size_t>(slot)];
+  const uint32_t version = t.Version();
+  for (uint32_t c : watch.colliders)
+    if (colliders_[c]->seenVersion != version) return;
+  for (uint32_t b : watch.bodies)
+    if (bodies_[b]->seenVersion != version) return;
+  changes_.Unlist(t);
 }
 
 // ------------------------------------------------------------------------------------------ joints

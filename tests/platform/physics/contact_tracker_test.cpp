@@ -149,6 +149,24 @@ TEST(ContactTrackerTest, CallbacksReachTheBodyObjectOfAChildCollider) {
   EXPECT_NEAR(root->transform().Position().y, 0.5f, 0.02f);  // the part's bottom on the floor
 }
 
+TEST(ContactTrackerTest, APartThatSwitchesItselfOffInItsCallbackIsNotReportedToItsBody) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  MakeGround();
+  GameObject* root = GameObject::Create("Crate");
+  root->transform().SetPosition(Vector3(0, 2, 0));
+  root->AddComponent<Rigidbody>();
+  root->AddComponent<Recorder>()->log = &log;
+  GameObject* part = GameObject::Create("Part", &root->transform());
+  auto* box = part->AddComponent<BoxCollider>();
+  auto* recorder = part->AddComponent<Recorder>();
+  recorder->log = &log;
+  recorder->onCall = [&](const std::string&, Collider*, const Collision*) { box->SetEnabled(false); };
+  ctx.RunFor(1.0f);
+  EXPECT_EQ(log, std::vector<std::string>{"Part:CollisionEnter:Ground"});
+  EXPECT_LT(root->transform().Position().y, 0.0f) << "the body fell on without its part";
+}
+
 TEST(ContactTrackerTest, TriggerPartOfABodyFollowsItAndReportsToTheBody) {
   PhysicsFixture ctx;
   std::vector<std::string> log;

@@ -151,6 +151,8 @@ class PhysicsWorldImpl {
   void ApplyPending(BodyRec& b, float dt);
   void StopFallenBodies();
   void UnlistIfRead(Transform& t);
+  void EnterWorld(BodyRec& b);
+  bool HoldsMovingJoint(const BodyRec& b) const;
   void WriteBack(BodyRec& b);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

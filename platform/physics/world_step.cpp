@@ -183,6 +183,13 @@ void PhysicsWorldImpl::SyncJoints() {
       continue;
     }
     if ((wantsConnected && !b) || a == b) continue;
+    if (!a->params.isKinematic || (b && !b->params.isKinematic)) {
+      EnterWorld(*a);  // a moving body hangs from the other side
+      if (b) EnterWorld(*b);
+    } else if (!a->inWorld || (b && !b->inWorld)) {
+      DestroyConstraint(j);  // between kinematic sides a joint holds nothing
+      continue;
+    }
     if (!j.constraint) BuildJoint(j);
   }
 }

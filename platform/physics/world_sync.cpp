@@ -448,12 +448,27 @@ void PhysicsWorldImpl::RebuildBody(BodyRec& b, const BodyParams& p) {
   } else {
     b.body->setCenterOfMassTransform(pose);
   }
-  world_->addRigidBody(b.body.get(), kMovingGroup, btBroadphaseProxy::AllFilter);
-  b.inWorld = true;
+  // A kinematic body without a solid shape touches nothing and nothing moves it, so Bullet need not see it
+  // (an animated character's switched-off ragdoll limbs), unless it holds a moving body by a joint.
+  if (!(p.isKinematic && shape == emptyShape_.get()) || HoldsMovingJoint(b)) EnterWorld(b);
   b.dirty = false;
   ++b.revision;
   b.seenVersion = t.Version();
   b.body->activate(true);
+}
+
+void PhysicsWorldImpl::EnterWorld(BodyRec& b) {
+  if (b.inWorld) return;
+  world_->addRigidBody(b.body.get(), kMovingGroup, btBroadphaseProxy::AllFilter);
+  b.inWorld = true;
+}
+
+bool PhysicsWorldImpl::HoldsMovingJoint(const BodyRec& b) const {
+  for (const auto& j : joints_) {
+    if (!j->live || !j->a || !j->b) continue;
+    if ((j->a == &b && !j->b->params.isKinematic) || (j->b == &b && !j->a->params.isKinematic)) return true;
+  }
+  return false;
 }
 
 void PhysicsWorldImpl::ApplyParams(BodyRec& b, const BodyParams& p, bool force) {

@@ -101,3 +101,39 @@ TEST(CharacterJointTest, WarnsWithoutABody) {
 }
 
 }  // namespace
+
+// Kinematic bodies without a solid collider are kept out of the simulation: a switched-off ragdoll must still
+// come alive jointed, and a bare kinematic anchor must still hold and carry what hangs from it.
+TEST(CharacterJointTest, KinematicBodiesWithoutCollidersStillHoldWhatHangsFromThem) {
+  PhysicsFixture ctx;
+  GameObject* anchor = GameObject::Create("Anchor");
+  anchor->transform().SetPosition(Vector3(0, 5, 0));
+  anchor->AddComponent<Rigidbody>()->isKinematic = true;
+  CharacterJoint* hung = Hang(Vector3(0, 5, 0));
+  hung->connectedBody = anchor->GetComponent<Rigidbody>();
+  // Two limbs switched off as an animated character keeps them: kinematic, colliders off.
+  GameObject* upper = MakeBox("Upper", Vector3(5, 4.5f, 0), Vector3(0.2f, 1, 0.2f), true);
+  GameObject* lower = MakeBox("Lower", Vector3(5, 3.5f, 0), Vector3(0.2f, 1, 0.2f), true);
+  auto* link = lower->AddComponent<CharacterJoint>();
+  link->anchor = Vector3(0, 0.5f, 0);
+  link->connectedBody = upper->GetComponent<Rigidbody>();
+  for (GameObject* limb : {upper, lower}) {
+    limb->GetComponent<Rigidbody>()->isKinematic = true;
+    limb->GetComponent<Collider>()->SetEnabled(false);
+  }
+  ctx.RunFor(1.0f);
+  EXPECT_LT(AnchorError(hung, Vector3(0, 5, 0)), 0.05f);
+  EXPECT_NEAR(lower->transform().Position().y, 3.5f, 1e-5f) << "a switched-off limb stays where it is put";
+
+  anchor->transform().SetPosition(Vector3(2, 5, 0));
+  for (GameObject* limb : {upper, lower}) {
+    limb->GetComponent<Rigidbody>()->isKinematic = false;
+    limb->GetComponent<Collider>()->SetEnabled(true);
+  }
+  ctx.RunFor(2.0f);
+  EXPECT_LT(AnchorError(hung, Vector3(2, 5, 0)), 0.05f) << "the bar followed its anchor";
+  const Vector3 joinedAt = lower->transform().TransformPoint(link->anchor);
+  const Vector3 upperEnd = upper->transform().TransformPoint(Vector3(0, -0.5f, 0));
+  EXPECT_LT((joinedAt - upperEnd).Magnitude(), 0.05f) << "the limbs fell jointed";
+  EXPECT_LT(upper->transform().Position().y, 0.0f) << "and fell";
+}

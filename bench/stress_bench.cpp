@@ -57,10 +57,10 @@ struct Stats {
   double Worst() const { return frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end()); }
 };
 
-// One stress run: loads the scene, lets the surface build, knocks the 20 enemies down, then runs `frame`
-// Frames() times and times each call.
-template <class Frame>
-bool Run(Stats& stats, std::string& error, Frame&& frame) {
+// One stress run: loads the scene, lets the surface build, knocks the 20 enemies down, runs `prime` once,
+// then runs `frame` Frames() times and times each call.
+template <class Prime, class Frame>
+bool Run(Stats& stats, std::string& error, Prime&& prime, Frame&& frame) {
   MemoryPrefsStore store;
   Prefs::SetStore(&store);
   bool ok = false;
@@ -82,6 +82,7 @@ bool Run(Stats& stats, std::string& error, Frame&& frame) {
         ++knocked;
       }
       if (knocked == 20) {
+        prime(engine);
         for (int f = 0, frames = Frames(); f < frames; ++f) {
           const auto t0 = std::chrono::steady_clock::now();
           frame(engine);
@@ -102,21 +103,23 @@ void BM_StressScene(benchmark::State& state) {
   Stats full, raw;
   std::string error;
   for (auto _ : state) {
-    if (!Run(full, error, [](Engine& engine) { engine.Tick(kFrame); })) {
+    const auto tick = [](Engine& engine) { engine.Tick(kFrame); };
+    if (!Run(
+            full, error, [](Engine&) {}, tick)) {
       state.SkipWithError(error.c_str());
       return;
     }
     // The raw parts: the engine's own Bullet world and crowds, driven directly on the engine's schedule of
-    // 0.02 s steps, after the first engine frame of the measured run has made them current.
+    // 0.02 s steps, after one untimed engine frame has handed Bullet the knock-down (the limbs turned
+    // dynamic, their push applied).
     double accumulator = 0;
     std::vector<dtCrowd*> crowds;
-    bool first = true;
-    const bool ok = Run(raw, error, [&](Engine& engine) {
-      if (first) {
-        first = false;
-        for (NavMeshSurface* s : engine.Service<NavigationSystem>().Surfaces())
-          if (s->Data()) crowds.push_back(&s->Data()->Crowd().Raw());
-      }
+    const auto prime = [&](Engine& engine) {
+      engine.Tick(kFrame);
+      for (NavMeshSurface* s : engine.Service<NavigationSystem>().Surfaces())
+        if (s->Data()) crowds.push_back(&s->Data()->Crowd().Raw());
+    };
+    const bool ok = Run(raw, error, prime, [&](Engine&) {
       btDiscreteDynamicsWorld& world = detail::RequireWorld().World();
       accumulator += kFrame;
       while (accumulator + 1e-7 >= 0.02) {

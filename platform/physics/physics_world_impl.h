@@ -171,6 +171,7 @@ class PhysicsWorldImpl {
   bool attachmentsDirty_ = false;
   uint64_t attachmentRevision_ = 0;
   std::vector<ColliderRec*> scratch_;
+  btAlignedObjectArray<const btDbvtNode*> partStack_;  // a ray's walk through a compound's parts
 
   // What a sync may skip: while no mirrored field was written and nothing registered or left, only the
   // colliders and bodies on transforms in changes_ can differ from Bullet's copy.

@@ -5,11 +5,47 @@
 // boxes lazily: a box that moves is only marked, and the marked ones are refitted when such a ray asks.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::detail {
 
 struct ObjectInfo;
+
+// Calls visit(leaf) for every leaf of a tree whose box the segment crosses before `reach`, a fraction of the
+// segment that the caller shrinks as it finds hits. The walk is Bullet's own ray walk, in the same order, so
+// what it skips are only boxes that begin beyond the nearest hit so far: whatever lies in them is farther and
+// would have been refused.
+template <class Visit>
+void RayWalk(const btDbvtNode* root, const btVector3& from, const btVector3& to, const btScalar& reach,
+             btAlignedObjectArray<const btDbvtNode*>& stack, Visit&& visit) {
+  if (!root) return;
+  btVector3 direction = to - from;
+  direction.normalize();
+  const btVector3 inverse(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
+                          direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
+                          direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
+  const unsigned signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
+  const btScalar length = direction.dot(to - from);
+  // A hit lies inside its box; the slack covers the rounding of the two distances.
+  const btScalar slack = btScalar(1e-4) * (length + 1);
+  stack.resize(0);
+  stack.push_back(root);
+  while (stack.size()) {
+    const btDbvtNode* node = stack[stack.size() - 1];
+    stack.pop_back();
+    const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+    btScalar tmin = 1;
+    if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, std::min(length, reach * length + slack)))
+      continue;
+    if (node->isinternal()) {
+      stack.push_back(node->childs[0]);
+      stack.push_back(node->childs[1]);
+    } else {
+      visit(node);
+    }
+  }
+}
 
 class QueryBroadphase final : public btDbvtBroadphase {
  public:
@@ -20,26 +56,12 @@ class QueryBroadphase final : public btDbvtBroadphase {
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
 
-  // Calls visit(proxy) for every solid object whose box the segment crosses.
+  // Calls visit(proxy) for every solid object whose box the segment crosses before `reach` (see RayWalk).
   template <class Visit>
-  void RaySolids(const btVector3& from, const btVector3& to, Visit&& visit) {
+  void RaySolids(const btVector3& from, const btVector3& to, const btScalar& reach, Visit&& visit) {
     Refit();
-    if (!solids_.m_root) return;
-    struct Policy final : btDbvt::ICollide {
-      Visit* visit;
-      void Process(const btDbvtNode* leaf) override { (*visit)(static_cast<btBroadphaseProxy*>(leaf->data)); }
-    } policy;
-    policy.visit = &visit;
-    // The same ray set-up as Bullet's own ray test.
-    btVector3 direction = to - from;
-    direction.normalize();
-    const btVector3 inverse(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
-                            direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
-                            direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
-    unsigned signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
-    const btVector3 zero(0, 0, 0);
-    solids_.rayTestInternal(solids_.m_root, from, to, inverse, signs, direction.dot(to - from), zero, zero,
-                            stack_, policy);
+    RayWalk(solids_.m_root, from, to, reach, stack_,
+            [&](const btDbvtNode* leaf) { visit(static_cast<btBroadphaseProxy*>(leaf->data)); });
   }
 
  private:

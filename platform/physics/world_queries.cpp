@@ -147,6 +147,90 @@ float RayExtent(const btBroadphaseInterface& broadphase, Vector3 origin, Vector3
   return tFar;
 }
 
+// Bullet's ray cast calls a hit within 0.01 m of a convex surface; a part whose box, grown by this, the ray
+// misses cannot be hit.
+constexpr btScalar kRaySlack = 0.05f;
+
+bool SegmentMissesBox(const btVector3& from, const btVector3& to, btVector3 lo, btVector3 hi) {
+  const btVector3 grow(kRaySlack, kRaySlack, kRaySlack);
+  lo -= grow;
+  hi += grow;
+  btScalar t0 = 0, t1 = 1;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar d = to[i] - from[i];
+    if (d == 0) {
+      if (from[i] < lo[i] || from[i] > hi[i]) return true;
+      continue;
+    }
+    btScalar a = (lo[i] - from[i]) / d, b = (hi[i] - from[i]) / d;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return true;
+  }
+  return false;
+}
+
+// A compound's part as Bullet's own compound ray test reports it: with the part's index.
+struct PartCallback final : btCollisionWorld::RayResultCallback {
+  btCollisionWorld::RayResultCallback& user;
+  int part;
+  PartCallback(int i, btCollisionWorld::RayResultCallback& u) : user(u), part(i) {
+    m_closestHitFraction = user.m_closestHitFraction;
+    m_flags = user.m_flags;
+  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return user.needsCollision(p); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = part;
+    if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+    const btScalar result = user.addSingleResult(r, normalInWorldSpace);
+    m_closestHitFraction = user.m_closestHitFraction;
+    return result;
+  }
+};
+
+// One convex shape (or anything Bullet tests itself), skipped when the ray passes clear of its box.
+void RayTestShape(const btTransform& fromPose, const btTransform& toPose,
+                  const btCollisionObjectWrapper& wrap, btCollisionWorld::RayResultCallback& cb) {
+  const btCollisionShape& shape = *wrap.getCollisionShape();
+  if (shape.isConvex()) {
+    const btTransform& pose = wrap.getWorldTransform();
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    if (SegmentMissesBox(pose.invXform(fromPose.getOrigin()), pose.invXform(toPose.getOrigin()), lo, hi))
+      return;
+  }
+  btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &wrap, cb);
+}
+
+// Bullet's ray test of one object, giving the same answer at less cost: parts the ray passes clear of are not
+// cast against, and a compound's parts are walked without an allocation, cut at the nearest hit so far.
+void RayTestObject(const btTransform& fromPose, const btTransform& toPose, const btCollisionObject& object,
+                   btCollisionWorld::RayResultCallback& cb, btAlignedObjectArray<const btDbvtNode*>& stack) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  const btTransform& pose = object.getWorldTransform();
+  if (!shape->isCompound()) {
+    const btCollisionObjectWrapper wrap(nullptr, shape, &object, pose, -1, -1);
+    RayTestShape(fromPose, toPose, wrap, cb);
+    return;
+  }
+  const auto& compound = *static_cast<const btCompoundShape*>(shape);
+  auto part = [&](int i) {
+    const btTransform childPose = pose * compound.getChildTransform(i);
+    const btCollisionObjectWrapper wrap(nullptr, compound.getChildShape(i), &object, childPose, -1, i);
+    PartCallback partCb(i, cb);
+    RayTestShape(fromPose, toPose, wrap, partCb);
+  };
+  if (const btDbvt* tree = compound.getDynamicAabbTree()) {
+    RayWalk(tree->m_root, pose.inverseTimes(fromPose).getOrigin(), pose.inverseTimes(toPose).getOrigin(),
+            cb.m_closestHitFraction, stack, [&](const btDbvtNode* leaf) { part(leaf->dataAsInt); });
+  } else {
+    for (int i = 0, n = compound.getNumChildShapes(); i < n; ++i) part(i);
+  }
+}
+
 void FillHit(ColliderRec& rec, Vector3 point, Vector3 normal, float distance, RaycastHit& hit) {
   hit.point = point;
   hit.normal = normal.Normalized();
@@ -171,11 +255,10 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 direction, float maxDista
     world_->rayTest(from, to, cb);
   } else {
     const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
-    broadphase_->RaySolids(from, to, [&](btBroadphaseProxy* proxy) {
+    broadphase_->RaySolids(from, to, cb.m_closestHitFraction, [&](btBroadphaseProxy* proxy) {
       if (cb.m_closestHitFraction == 0 || !cb.needsCollision(proxy)) return;
-      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
-                                      object->getWorldTransform(), cb);
+      RayTestObject(fromPose, toPose, *static_cast<btCollisionObject*>(proxy->m_clientObject), cb,
+                    partStack_);
     });
   }
   if (!cb.best) return false;

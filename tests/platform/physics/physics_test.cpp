@@ -87,6 +87,55 @@ TEST(PhysicsTest, RaycastReportsTheBodyOfACompoundPart) {
   EXPECT_TRUE(Physics::Raycast(Vector3(-2, 5, 0), Vector3::Down(), 100, ~(1 << 9)));
 }
 
+TEST(PhysicsTest, ARayStopsAtTheNearestSurfaceWhateverOrderThingsWereMadeIn) {
+  PhysicsFixture ctx;
+  for (float z : {9.0f, 4.0f, 12.0f, 6.0f})
+    MakeBox("Box " + std::to_string(static_cast<int>(z)), Vector3(0, 0, z), Vector3::One(), false);
+  // One body whose parts are listed far to near, turned and scaled; the corner ball's box lies across the ray
+  // but the ball itself does not.
+  GameObject* rack = GameObject::Create("Rack");
+  rack->transform().SetPosition(Vector3(10, 0, 0));
+  rack->AddComponent<Rigidbody>()->isKinematic = true;
+  auto part = [&](const std::string& name, Vector3 at) {
+    GameObject* go = GameObject::Create(name, &rack->transform());
+    go->transform().SetLocalPosition(at);
+    return go;
+  };
+  part("Far", Vector3(0, 0, 8))->AddComponent<BoxCollider>();
+  GameObject* scaled = part("Scaled", Vector3(0, 0, 6.5f));
+  scaled->transform().SetLocalScale(Vector3(2, 2, 2));
+  scaled->AddComponent<SphereCollider>();
+  part("Corner", Vector3(0.45f, 0.45f, 2))->AddComponent<SphereCollider>();
+  GameObject* lying = part("Lying", Vector3(0, 0, 5));
+  lying->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
+  auto* capsule = lying->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.25f;
+  capsule->height = 3;
+
+  struct Case {
+    Vector3 origin, direction;
+    const char* name;
+    float distance;
+  } cases[] = {
+      {Vector3(0, 0, 0), Vector3::Forward(), "Box 4", 3.5f},
+      {Vector3(0, 0, 20), Vector3::Back(), "Box 12", 7.5f},
+      {Vector3(10, 0, 0), Vector3::Forward(), "Lying", 4.75f},
+      {Vector3(10, 0, 20), Vector3::Back(), "Far", 11.5f},
+      {Vector3(10, -0.3f, 0), Vector3::Forward(), "Scaled", 5.5f + 1 - std::sqrt(1 - 0.09f)},
+  };
+  // Rays that hear triggers and rays that do not take different walks through the world.
+  for (auto triggers : {QueryTriggerInteraction::Collide, QueryTriggerInteraction::Ignore}) {
+    for (const Case& c : cases) {
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, hit, 100, ~0, triggers)) << c.name;
+      EXPECT_EQ(hit.collider->gameObject().Name(), c.name);
+      EXPECT_NEAR(hit.distance, c.distance, 0.02f) << c.name;
+    }
+    EXPECT_FALSE(Physics::Raycast(Vector3(10, 0, 0), Vector3::Forward(), 2.1f, ~0, triggers))
+        << "past the ball";
+  }
+}
+
 TEST(PhysicsTest, OverlapResultsComeInCreationOrderAndTheBufferCapsThem) {
   PhysicsFixture ctx;
   // Created in a shuffled spatial order.

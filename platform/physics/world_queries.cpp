@@ -191,7 +191,75 @@ struct PartCallback final : btCollisionWorld::RayResultCallback {
   }
 };
 
-// One convex shape (or anything Bullet tests itself), skipped when the ray passes clear of its box.
+// Where a segment (t from 0 to 1) first enters a ball, or a negative value when it misses it or starts in it.
+btScalar EnterBall(const btVector3& from, const btVector3& delta, const btVector3& centre, btScalar radius) {
+  const btVector3 p = from - centre;
+  const btScalar a = delta.dot(delta), b = p.dot(delta), c = p.dot(p) - radius * radius;
+  if (c <= 0 || b >= 0 || a == 0) return -1;
+  const btScalar disc = b * b - a * c;
+  if (disc < 0) return -1;
+  const btScalar t = (-b - btSqrt(disc)) / a;
+  return t <= 1 ? t : -1;
+}
+
+// A ray against a ball or a capsule, solved exactly in the shape's frame: Bullet's general convex cast
+// costs a few thousand instructions per shape, and vision fans cast thousands of rays a frame. As Bullet
+// does, a ray that starts inside reports nothing. Returns false for other shapes.
+bool RayTestRound(const btTransform& fromPose, const btTransform& toPose,
+                  const btCollisionObjectWrapper& wrap, btCollisionWorld::RayResultCallback& cb) {
+  const btCollisionShape& shape = *wrap.getCollisionShape();
+  const int type = shape.getShapeType();
+  if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return false;
+  const btTransform& pose = wrap.getWorldTransform();
+  const btVector3 from = pose.invXform(fromPose.getOrigin());
+  const btVector3 delta = pose.invXform(toPose.getOrigin()) - from;
+  btScalar t = -1;
+  btVector3 centre(0, 0, 0);  // the point of the core nearest the hit
+  if (type == SPHERE_SHAPE_PROXYTYPE) {
+    t = EnterBall(from, delta, centre, static_cast<const btSphereShape&>(shape).getRadius());
+  } else {
+    const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+    const int up = capsule.getUpAxis();
+    const btScalar r = capsule.getRadius(), half = capsule.getHalfHeight();
+    const btScalar along = btClamped(from[up], -half, half);
+    btVector3 nearest(0, 0, 0);
+    nearest[up] = along;
+    if ((from - nearest).length2() <= r * r) return true;  // inside
+    // The side of the cylinder, then the two end balls; the first entry into any of them is the hit.
+    btVector3 p = from, d = delta;
+    p[up] = 0;
+    d[up] = 0;
+    const btScalar a = d.dot(d), b = p.dot(d), c = p.dot(p) - r * r;
+    if (a > 0 && b < 0 && c > 0) {
+      const btScalar disc = b * b - a * c;
+      if (disc >= 0) {
+        const btScalar side = (-b - btSqrt(disc)) / a;
+        const btScalar y = from[up] + side * delta[up];
+        if (side <= 1 && y >= -half && y <= half) {
+          t = side;
+          centre[up] = y;
+        }
+      }
+    }
+    for (const btScalar end : {-half, half}) {
+      btVector3 cap(0, 0, 0);
+      cap[up] = end;
+      const btScalar hit = EnterBall(from, delta, cap, r);
+      if (hit >= 0 && (t < 0 || hit < t)) {
+        t = hit;
+        centre = cap;
+      }
+    }
+  }
+  if (t < 0 || !(t < cb.m_closestHitFraction)) return true;
+  const btVector3 normal = (pose.getBasis() * (from + delta * t - centre)).normalized();
+  btCollisionWorld::LocalRayResult result(wrap.getCollisionObject(), nullptr, normal, t);
+  cb.addSingleResult(result, true);
+  return true;
+}
+
+// One shape: a ball or a capsule exactly, anything else by Bullet, skipped when the ray passes clear of its
+// box.
 void RayTestShape(const btTransform& fromPose, const btTransform& toPose,
                   const btCollisionObjectWrapper& wrap, btCollisionWorld::RayResultCallback& cb) {
   const btCollisionShape& shape = *wrap.getCollisionShape();
@@ -201,12 +269,14 @@ void RayTestShape(const btTransform& fromPose, const btTransform& toPose,
     shape.getAabb(btTransform::getIdentity(), lo, hi);
     if (SegmentMissesBox(pose.invXform(fromPose.getOrigin()), pose.invXform(toPose.getOrigin()), lo, hi))
       return;
+    if (RayTestRound(fromPose, toPose, wrap, cb)) return;
   }
   btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &wrap, cb);
 }
 
-// Bullet's ray test of one object, giving the same answer at less cost: parts the ray passes clear of are not
-// cast against, and a compound's parts are walked without an allocation, cut at the nearest hit so far.
+// Bullet's ray test of one object at less cost: parts the ray passes clear of are not cast against, balls and
+// capsules are solved exactly, and a compound's parts are walked without an allocation, cut at the nearest
+// hit so far.
 void RayTestObject(const btTransform& fromPose, const btTransform& toPose, const btCollisionObject& object,
                    btCollisionWorld::RayResultCallback& cb, btAlignedObjectArray<const btDbvtNode*>& stack) {
   const btCollisionShape* shape = object.getCollisionShape();

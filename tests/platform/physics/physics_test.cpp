@@ -111,6 +111,15 @@ TEST(PhysicsTest, ARayStopsAtTheNearestSurfaceWhateverOrderThingsWereMadeIn) {
   auto* capsule = lying->AddComponent<CapsuleCollider>();
   capsule->radius = 0.25f;
   capsule->height = 3;
+  // Capsules along their own x and z, away from the rest.
+  for (int axis : {0, 2}) {
+    GameObject* go = GameObject::Create(axis == 0 ? "AlongX" : "AlongZ");
+    go->transform().SetPosition(Vector3(20 + 10 * axis, 0, 5));
+    auto* c = go->AddComponent<CapsuleCollider>();
+    c->direction = axis;
+    c->radius = 0.5f;
+    c->height = 4;
+  }
 
   struct Case {
     Vector3 origin, direction;
@@ -122,6 +131,10 @@ TEST(PhysicsTest, ARayStopsAtTheNearestSurfaceWhateverOrderThingsWereMadeIn) {
       {Vector3(10, 0, 0), Vector3::Forward(), "Lying", 4.75f},
       {Vector3(10, 0, 20), Vector3::Back(), "Far", 11.5f},
       {Vector3(10, -0.3f, 0), Vector3::Forward(), "Scaled", 5.5f + 1 - std::sqrt(1 - 0.09f)},
+      {Vector3(21.7f, 0, 0), Vector3::Forward(), "AlongX", 5 - std::sqrt(0.25f - 0.04f)},  // on the end ball
+      {Vector3(20, 5, 5), Vector3::Down(), "AlongX", 4.5f},
+      {Vector3(40, 0, 0), Vector3::Forward(), "AlongZ", 3},
+      {Vector3(40, 0.3f, 10), Vector3::Back(), "AlongZ", 3 + 0.5f - std::sqrt(0.25f - 0.09f)},
   };
   // Rays that hear triggers and rays that do not take different walks through the world.
   for (auto triggers : {QueryTriggerInteraction::Collide, QueryTriggerInteraction::Ignore}) {

@@ -67,21 +67,24 @@ std::vector<platform::Transform*> LocatePlayerController::GetRaycastsResult(plat
   const float length = rayLenght > 0 ? rayLenght : 0.0f;
   const platform::Vector3 origin = transform().Position() + rayLogicOffset;
   constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
-  // Nothing is written between the rays, so the world is brought up to date once for the whole fan.
-  const platform::Physics::QueryBatch batch;
+  // The whole fan is one query: the world is searched once for it.
+  _directions.clear();
   for (int k = 0; k < raysCount; ++k) {
     const float a =
         (-rayAngle / 2 + static_cast<float>(k) * rayAngle / static_cast<float>(raysCount)) * kDegToRad;
-    const platform::Vector3 direction =
-        rotatable.TransformDirection(platform::Vector3(std::sin(a), 0, std::cos(a)));
+    _directions.push_back(rotatable.TransformDirection(platform::Vector3(std::sin(a), 0, std::cos(a))));
+  }
+  _hits.assign(_directions.size(), platform::RaycastHit{});
+  if (length > 0)
+    platform::Physics::RaycastFan(origin, _directions, _hits, length, rayLayerMask,
+                                  platform::QueryTriggerInteraction::Ignore);
+  for (size_t k = 0; k < _directions.size(); ++k) {
     RaycastResultInfo info;
-    info.EndPosition = origin + direction * length;
+    info.EndPosition = origin + _directions[k] * length;
     info.HitPosition = info.EndPosition;
-    platform::RaycastHit hit;
-    if (length > 0 && platform::Physics::Raycast(origin, direction, hit, length, rayLayerMask,
-                                                 platform::QueryTriggerInteraction::Ignore)) {
-      info.Hit = hit.transform;
-      info.HitPosition = hit.point;
+    if (_hits[k].collider) {
+      info.Hit = _hits[k].transform;
+      info.HitPosition = _hits[k].point;
     }
     platform::Vector3 drawn = info.HitPosition;
     if (info.Hit && !visualWrapAroundTarget && IsSeeThrough(*info.Hit)) drawn = info.EndPosition;

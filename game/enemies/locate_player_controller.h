@@ -13,6 +13,7 @@
 #include "platform/core/event.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/vector.h"
+#include "platform/physics/raycast_hit.h"
 
 namespace platform {
 class Mesh;
@@ -71,6 +72,8 @@ class LocatePlayerController : public platform::Component, public ILocateTargetC
 
   std::vector<RaycastResultInfo> _raycastsResult;
   std::vector<platform::Vector3> _localRaycastPoints;
+  std::vector<platform::Vector3> _directions;  // the fan's rays and hits, kept between frames
+  std::vector<platform::RaycastHit> _hits;
   std::shared_ptr<platform::Mesh> _mesh;
   platform::Event<const std::vector<platform::Transform*>&> _onRaycastsResultUpdate;
 };

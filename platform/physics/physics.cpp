@@ -56,6 +56,15 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
   return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
+int Physics::RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                        float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  for (RaycastHit& h : hits) h = RaycastHit{};
+  detail::PhysicsWorldImpl* w = SyncedWorld();
+  return w ? w->RaycastFan(origin, directions, maxDistance, static_cast<uint32_t>(layerMask),
+                           HitTriggers(triggers, *w), hits)
+           : 0;
+}
+
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                          int layerMask, QueryTriggerInteraction triggers) {
   detail::PhysicsWorldImpl* w = SyncedWorld();

@@ -3,6 +3,7 @@
 // with transforms written by code. Results are ordered by collider creation, never by a hash.
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "platform/math/quaternion.h"
@@ -27,6 +28,11 @@ class Physics {
   static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                       int layerMask = kAllLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // One Raycast per direction from one origin (a vision fan), into hits[i] (collider null for a miss);
+  // returns how many hit. Cheaper than the rays one by one: the world is searched once for the fan.
+  static int RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                        float maxDistance = kInfinity, int layerMask = kAllLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Nearest hit of a sphere swept along the ray; colliders it overlaps at the start are not reported.
   static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                          float maxDistance = kInfinity, int layerMask = kAllLayers,

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -81,6 +82,8 @@ class PhysicsWorldImpl {
   // Queries (world must be synced first).
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, bool hitTriggers,
                RaycastHit& hit);
+  int RaycastFan(Vector3 origin, std::span<const Vector3> directions, float maxDistance, uint32_t mask,
+                 bool hitTriggers, std::span<RaycastHit> hits);
   bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t mask,
                   bool hitTriggers, RaycastHit& hit);
   void OverlapSphere(Vector3 center, float radius, uint32_t mask, bool hitTriggers,
@@ -172,6 +175,7 @@ class PhysicsWorldImpl {
   uint64_t attachmentRevision_ = 0;
   std::vector<ColliderRec*> scratch_;
   btAlignedObjectArray<const btDbvtNode*> partStack_;  // a ray's walk through a compound's parts
+  std::vector<const btDbvtNode*> fanCandidates_;       // the solids a ray fan may meet
 
   // What a sync may skip: while no mirrored field was written and nothing registered or left, only the
   // colliders and bodies on transforms in changes_ can differ from Bullet's copy.

@@ -64,6 +64,27 @@ class QueryBroadphase final : public btDbvtBroadphase {
             [&](const btDbvtNode* leaf) { visit(static_cast<btBroadphaseProxy*>(leaf->data)); });
   }
 
+  // Calls visit(leaf) for every solid object whose box overlaps the box lo..hi.
+  template <class Visit>
+  void BoxSolids(const btVector3& lo, const btVector3& hi, Visit&& visit) {
+    Refit();
+    if (!solids_.m_root) return;
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    stack_.resize(0);
+    stack_.push_back(solids_.m_root);
+    while (stack_.size()) {
+      const btDbvtNode* node = stack_[stack_.size() - 1];
+      stack_.pop_back();
+      if (!Intersect(node->volume, box)) continue;
+      if (node->isinternal()) {
+        stack_.push_back(node->childs[0]);
+        stack_.push_back(node->childs[1]);
+      } else {
+        visit(node);
+      }
+    }
+  }
+
  private:
   static ObjectInfo* InfoOf(const btBroadphaseProxy* proxy);
   void Refit();

@@ -337,6 +337,75 @@ bool PhysicsWorldImpl::Raycast(Vector3 origin, Vector3 direction, float maxDista
   return true;
 }
 
+int PhysicsWorldImpl::RaycastFan(Vector3 origin, std::span<const Vector3> directions, float maxDistance,
+                                 uint32_t mask, bool hitTriggers, std::span<RaycastHit> hits) {
+  const size_t n = std::min(directions.size(), hits.size());
+  int found = 0;
+  if (hitTriggers || !origin.IsFinite() || !(maxDistance > 0)) {
+    for (size_t i = 0; i < n; ++i)
+      found += Raycast(origin, directions[i], maxDistance, mask, hitTriggers, hits[i]);
+    return found;
+  }
+  // Each ray is cut as Raycast cuts it; the box round all of them finds the candidates once, and each ray
+  // then meets those whose box it crosses before its nearest hit so far, as its own walk would.
+  struct Ray {
+    Vector3 dir;
+    float length = -1;
+  };
+  constexpr size_t kInline = 64;
+  Ray inline_[kInline];
+  std::vector<Ray> many(n > kInline ? n : 0);
+  Ray* rays = n > kInline ? many.data() : inline_;
+  const btVector3 from = ToBt(origin);
+  btVector3 lo = from, hi = from;
+  for (size_t i = 0; i < n; ++i) {
+    rays[i].dir = directions[i].Normalized();
+    if (rays[i].dir == Vector3::Zero()) continue;
+    const float extent = RayExtent(*broadphase_, origin, rays[i].dir, 0);
+    if (extent < 0) continue;
+    rays[i].length = std::min(maxDistance, extent + kWorldMargin);
+    const btVector3 to = ToBt(origin + rays[i].dir * rays[i].length);
+    lo.setMin(to);
+    hi.setMax(to);
+  }
+  const QueryFilter filter{this, mask, false};
+  fanCandidates_.clear();
+  broadphase_->BoxSolids(lo, hi, [&](const btDbvtNode* leaf) {
+    if (filter.Object(static_cast<btBroadphaseProxy*>(leaf->data))) fanCandidates_.push_back(leaf);
+  });
+  const btTransform fromPose(btQuaternion::getIdentity(), from);
+  for (size_t i = 0; i < n; ++i) {
+    if (rays[i].length < 0) continue;
+    const btVector3 to = ToBt(origin + rays[i].dir * rays[i].length);
+    const btTransform toPose(btQuaternion::getIdentity(), to);
+    btVector3 direction = to - from;
+    direction.normalize();
+    const btVector3 inverse(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
+                            direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
+                            direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
+    const unsigned signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
+    const btScalar length = direction.dot(to - from);
+    const btScalar slack = btScalar(1e-4) * (length + 1);
+    RayCallback cb(filter);
+    for (const btDbvtNode* leaf : fanCandidates_) {
+      if (cb.m_closestHitFraction == 0) break;
+      const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+      btScalar tmin = 1;
+      if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0,
+                      std::min(length, cb.m_closestHitFraction * length + slack)))
+        continue;
+      auto* object =
+          static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+      RayTestObject(fromPose, toPose, *object, cb, partStack_);
+    }
+    if (!cb.best) continue;
+    const float distance = cb.m_closestHitFraction * rays[i].length;
+    FillHit(*cb.best, origin + rays[i].dir * distance, FromBt(cb.normal), distance, hits[i]);
+    ++found;
+  }
+  return found;
+}
+
 bool PhysicsWorldImpl::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                                   uint32_t mask, bool hitTriggers, RaycastHit& hit) {
   Vector3 dir = direction.Normalized();

@@ -149,6 +149,48 @@ TEST(PhysicsTest, ARayStopsAtTheNearestSurfaceWhateverOrderThingsWereMadeIn) {
   }
 }
 
+TEST(PhysicsTest, AFanOfRaysFindsWhatEachRayWouldFindAlone) {
+  PhysicsFixture ctx;
+  MakeGround();
+  for (int i = 0; i < 12; ++i) {
+    const float a = static_cast<float>(i) * 0.7f;
+    MakeBox("Box " + std::to_string(i), Vector3(std::sin(a) * (3 + i), 0.5f, std::cos(a) * (3 + i)),
+            Vector3(1, 1 + 0.2f * static_cast<float>(i % 3), 1), i % 2 == 0);
+    MakeSphere("Ball " + std::to_string(i), Vector3(std::cos(a) * (4 + i), 1, std::sin(a) * (2 + i)), 0.6f,
+               i % 3 == 0);
+  }
+  MakeSphere("Trigger", Vector3(0, 1, 5), 1.5f, false)->GetComponent<Collider>()->isTrigger = true;
+  std::vector<Vector3> directions;
+  for (int k = 0; k < 40; ++k) {
+    const float a = static_cast<float>(k) * 0.157f;
+    directions.emplace_back(std::sin(a), k % 5 == 0 ? -0.1f : 0.0f, std::cos(a));
+  }
+  directions.emplace_back(Vector3::Zero());  // no direction: a miss, as alone
+  const Vector3 origin(0.2f, 1, 0.1f);
+  for (auto triggers : {QueryTriggerInteraction::Ignore, QueryTriggerInteraction::Collide}) {
+    for (float reach : {4.0f, 12.0f, Physics::kInfinity}) {
+      std::vector<RaycastHit> fan(directions.size());
+      int found = Physics::RaycastFan(origin, directions, fan, reach, ~0, triggers);
+      int alone = 0;
+      for (size_t k = 0; k < directions.size(); ++k) {
+        RaycastHit hit;
+        const bool hitAlone = Physics::Raycast(origin, directions[k], hit, reach, ~0, triggers);
+        alone += hitAlone;
+        ASSERT_EQ(fan[k].collider != nullptr, hitAlone) << "ray " << k << " reach " << reach;
+        if (!hitAlone) continue;
+        EXPECT_EQ(fan[k].collider, hit.collider) << "ray " << k;
+        EXPECT_EQ(fan[k].distance, hit.distance) << "ray " << k;
+        EXPECT_EQ(fan[k].point, hit.point) << "ray " << k;
+      }
+      EXPECT_EQ(found, alone);
+      EXPECT_GT(found, 5) << "the scene is meant to be hit";
+    }
+  }
+  // Fewer hits than rays: only as many rays are cast.
+  RaycastHit two[2];
+  EXPECT_LE(Physics::RaycastFan(origin, directions, two), 2);
+}
+
 TEST(PhysicsTest, OverlapResultsComeInCreationOrderAndTheBufferCapsThem) {
   PhysicsFixture ctx;
   // Created in a shuffled spatial order.

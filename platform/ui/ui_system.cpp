@@ -12,32 +12,10 @@
 
 namespace platform {
 
-namespace {
-
-struct Layer {
+struct UiLayer {
   Canvas* canvas;
   std::vector<Graphic*> graphics;
 };
-
-void CollectLayer(const GameObject& go, size_t layer, std::vector<Layer>& layers) {
-  if (!go.ActiveInHierarchy()) return;
-  for (const auto& c : go.Components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) layers[layer].graphics.push_back(g);
-  for (const Transform* child : go.transform().Children()) {
-    const GameObject& cgo = child->gameObject();
-    size_t target = layer;
-    if (Canvas* nested = cgo.GetComponent<Canvas>()) {
-      if (!nested->Enabled()) continue;  // a disabled canvas hides its subtree
-      if (nested->overrideSorting) {
-        layers.push_back({nested, {}});
-        target = layers.size() - 1;
-      }
-    }
-    CollectLayer(cgo, target, layers);
-  }
-}
-
-}  // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
   engine.Subscribe(this, FramePhase::UiEvents);
@@ -85,28 +63,64 @@ void UiSystem::ApplyLayout() {
     if (LayoutGroup* g = ref.Get(); g && g->IsActiveAndEnabled()) g->Apply();
 }
 
-std::vector<UiDrawItem> UiSystem::DrawList() const {
-  // The scene-wide canvas search is the expensive part; redo it only after the hierarchy changed.
-  if (canvasesVersion_ != engine_.StructureVersion()) {
-    canvases_.clear();
-    for (Canvas* canvas : engine_.FindObjectsOfType<Canvas>()) canvases_.emplace_back(canvas);
-    canvasesVersion_ = engine_.StructureVersion();
+void UiSystem::RefreshTrees() const {
+  if (treesVersion_ == engine_.StructureVersion()) return;
+  trees_.clear();
+  nodes_.clear();
+  nodeGraphics_.clear();
+  for (Canvas* canvas : engine_.FindObjectsOfType<Canvas>())
+    if (canvas->IsRootCanvas() && canvas->gameObject().ActiveInHierarchy())
+      trees_.push_back({canvas, AddNode(canvas->gameObject())});
+  treesVersion_ = engine_.StructureVersion();
+}
+
+uint32_t UiSystem::AddNode(const GameObject& go) const {
+  const auto index = static_cast<uint32_t>(nodes_.size());
+  nodes_.emplace_back();
+  nodes_[index].canvas = go.GetComponent<Canvas>();
+  nodes_[index].graphicsBegin = static_cast<uint32_t>(nodeGraphics_.size());
+  for (const auto& c : go.Components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get())) nodeGraphics_.push_back(g);
+  nodes_[index].graphicsEnd = static_cast<uint32_t>(nodeGraphics_.size());
+  for (const Transform* child : go.transform().Children())
+    if (child->gameObject().ActiveInHierarchy()) AddNode(child->gameObject());
+  nodes_[index].end = static_cast<uint32_t>(nodes_.size());
+  return index;
+}
+
+void UiSystem::WalkNode(uint32_t node, size_t layer, std::vector<UiLayer>& layers) const {
+  const UiNode& n = nodes_[node];
+  for (uint32_t g = n.graphicsBegin; g < n.graphicsEnd; ++g)
+    if (nodeGraphics_[g]->Enabled()) layers[layer].graphics.push_back(nodeGraphics_[g]);
+  for (uint32_t child = node + 1; child < n.end; child = nodes_[child].end) {
+    size_t target = layer;
+    if (Canvas* nested = nodes_[child].canvas) {
+      if (!nested->Enabled()) continue;  // a disabled canvas hides its subtree
+      if (nested->overrideSorting) {
+        layers.push_back({nested, {}});
+        target = layers.size() - 1;
+      }
+    }
+    WalkNode(child, target, layers);
   }
-  std::vector<Layer> layers;
-  for (const Ref<Canvas>& ref : canvases_) {
-    Canvas* canvas = ref.Get();
-    if (!canvas || !canvas->IsRootCanvas() || !canvas->Enabled()) continue;
-    layers.push_back({canvas, {}});
-    CollectLayer(canvas->gameObject(), layers.size() - 1, layers);
+}
+
+std::vector<UiDrawItem> UiSystem::DrawList() const {
+  RefreshTrees();
+  std::vector<UiLayer> layers;
+  for (const UiTree& tree : trees_) {
+    if (!tree.canvas->Enabled()) continue;
+    layers.push_back({tree.canvas, {}});
+    WalkNode(tree.node, layers.size() - 1, layers);
   }
   // World-space canvases lie under every screen canvas.
-  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) {
+  std::stable_sort(layers.begin(), layers.end(), [](const UiLayer& a, const UiLayer& b) {
     const bool wa = a.canvas->IsWorldSpace(), wb = b.canvas->IsWorldSpace();
     if (wa != wb) return wa;
     return a.canvas->sortingOrder < b.canvas->sortingOrder;
   });
   std::vector<UiDrawItem> out;
-  for (const Layer& l : layers)
+  for (const UiLayer& l : layers)
     for (Graphic* g : l.graphics) out.push_back({g, l.canvas, l.canvas->sortingOrder});
   return out;
 }

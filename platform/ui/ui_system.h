@@ -25,9 +25,11 @@ namespace platform {
 class Button;
 class Canvas;
 class Engine;
+class GameObject;
 class Graphic;
 class LayoutGroup;
 class Sprite;
+struct UiLayer;
 
 struct UiDrawItem {
   Graphic* graphic = nullptr;
@@ -64,8 +66,26 @@ class UiSystem final : public EngineService {
   void PointerCancel(int pointerId);
 
  private:
-  mutable std::vector<Ref<Canvas>> canvases_;
-  mutable uint64_t canvasesVersion_ = 0;
+  // The canvas trees as they stand since the last structure change (activation and components count as
+  // structure): every active object under a root canvas, depth first, with its graphics and the canvas on
+  // it, so that a draw list or a pointer test reads no components and casts nothing. Enabled flags and
+  // sorting fields are still read on each use.
+  struct UiNode {
+    uint32_t end = 0;  // one past the last node of this object's subtree
+    Canvas* canvas = nullptr;
+    uint32_t graphicsBegin = 0, graphicsEnd = 0;
+  };
+  struct UiTree {
+    Canvas* canvas;
+    uint32_t node;
+  };
+  void RefreshTrees() const;
+  uint32_t AddNode(const GameObject& go) const;
+  void WalkNode(uint32_t node, size_t layer, std::vector<UiLayer>& layers) const;
+  mutable std::vector<UiTree> trees_;
+  mutable std::vector<UiNode> nodes_;
+  mutable std::vector<Graphic*> nodeGraphics_;
+  mutable uint64_t treesVersion_ = ~uint64_t{0};
   struct Press {
     int pointerId;
     Ref<Button> button;

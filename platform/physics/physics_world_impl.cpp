@@ -35,17 +35,19 @@ void Publish(btCollisionObject& object, const ObjectInfo& info) {
 // that stops interacting loses its cached contacts, so the solver never pushes on stale points.
 namespace {
 
-// A trigger carried by a body, against a body below it (an enemy's hearing range round its own ragdoll
-// bones): they always overlap, nobody wants to hear it, and Bullet's general convex pair would prove it
-// every step with a deep penetration search. The pair stays silent while the one is below the other. Its
-// manifold lives as Bullet's convex pair's would (made at the first step, freed with the pair), so every
-// other manifold keeps its place and the simulation stays exactly as it was.
-class OwnBodyTriggerAlgorithm final : public btActivatingCollisionAlgorithm {
+// A trigger against a convex object only asks whether the two overlap, while Bullet's general convex pair
+// builds full contacts, with a deep penetration search whenever one lies well inside the other (an enemy's
+// hearing range round everything near it). This pair measures the gap between the two cores and reports
+// one point when the shapes touch. A trigger carried by a body against a body below it (the hearing range
+// round its own ragdoll bones) always overlaps and nobody wants to hear it: that pair stays silent while the
+// one is below the other. Its manifold lives as Bullet's convex pair's would (made at the first step, freed
+// with the pair), so every other manifold keeps its place and the bodies' simulation is unchanged.
+class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
-  OwnBodyTriggerAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
-                          const btCollisionObjectWrapper* b, const PhysicsWorldImpl& world)
+  TriggerPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
+                       const btCollisionObjectWrapper* b, const PhysicsWorldImpl& world)
       : btActivatingCollisionAlgorithm(info, a, b), world_(world) {}
-  ~OwnBodyTriggerAlgorithm() override {
+  ~TriggerPairAlgorithm() override {
     if (manifold_) m_dispatcher->releaseManifold(manifold_);
   }
 
@@ -56,7 +58,6 @@ class OwnBodyTriggerAlgorithm final : public btActivatingCollisionAlgorithm {
     out->setPersistentManifold(manifold_);
     manifold_->clearManifold();
     if (world_.TriggerOverOwnBody(*a->getCollisionObject(), *b->getCollisionObject())) return;
-    // Moved out from under: an ordinary trigger pair again, which only asks whether the two overlap.
     auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
     auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
     const btTransform& ta = a->getWorldTransform();
@@ -64,15 +65,15 @@ class OwnBodyTriggerAlgorithm final : public btActivatingCollisionAlgorithm {
     btGjkEpaSolver2::sResults r;
     btVector3 guess = ta.getOrigin() - tb.getOrigin();
     if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
-    btScalar depth = 0;
+    btVector3 normal(0, 1, 0), at = tb.getOrigin();
+    btScalar depth = 0;  // the cores overlap: touching, however deep
     if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
       depth = r.distance - sa->getMargin() - sb->getMargin();
       if (depth > 0) return;
-    } else if (!btGjkEpaSolver2::Penetration(sa, ta, sb, tb, guess, r)) {
-      return;
+      if (!r.normal.fuzzyZero()) normal = r.normal.normalized();
+      at = r.witnesses[1];
     }
-    if (r.normal.fuzzyZero()) r.normal = btVector3(0, 1, 0);
-    out->addContactPoint(r.normal.normalized(), r.witnesses[1], std::min<btScalar>(depth, 0));
+    out->addContactPoint(normal, at, depth);
   }
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
                                  btManifoldResult*) override {
@@ -99,15 +100,17 @@ struct PhysicsWorldImpl::Dispatcher final : btCollisionDispatcher {
   }
   btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                       btPersistentManifold* shared, ebtDispatcherQueryType type) override {
-    // Whole objects only (the parts of a compound share one manifold), where Bullet would pair two general
-    // convex shapes.
-    if (type == BT_CONTACT_POINT_ALGORITHMS && !shared &&
-        owner->TriggerOverOwnBody(*a->getCollisionObject(), *b->getCollisionObject()) &&
+    // Whole objects only (the parts of a compound share one manifold), a trigger on one side, where Bullet
+    // would pair two general convex shapes.
+    const btCollisionObject& oa = *a->getCollisionObject();
+    const btCollisionObject& ob = *b->getCollisionObject();
+    if (type == BT_CONTACT_POINT_ALGORITHMS && !shared && oa.getUserPointer() && ob.getUserPointer() &&
+        ((oa.getUserIndex() | ob.getUserIndex()) & kTriggerFlag) &&
         configuration->getCollisionAlgorithmCreateFunc(
             a->getCollisionShape()->getShapeType(), b->getCollisionShape()->getShapeType()) == convexPair) {
       const btCollisionAlgorithmConstructionInfo info(this, 0);
-      void* memory = allocateCollisionAlgorithm(sizeof(OwnBodyTriggerAlgorithm));
-      return new (memory) OwnBodyTriggerAlgorithm(info, a, b, *owner);
+      void* memory = allocateCollisionAlgorithm(sizeof(TriggerPairAlgorithm));
+      return new (memory) TriggerPairAlgorithm(info, a, b, *owner);
     }
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics.h"
 #include "tests/platform/physics/physics_test_util.h"
 
@@ -51,6 +52,41 @@ TEST(ContactTrackerTest, BodyFallingThroughAZoneEntersStaysEveryStepAndExits) {
   for (size_t i = 0; i < log.size(); i += 2) EXPECT_EQ(log[i].substr(0, 5), "Zone:");
   EXPECT_EQ(Count(log, "Zone:TriggerEnter:Ball"), 1u);
   EXPECT_EQ(Count(log, "Zone:TriggerExit:Ball"), 1u);
+}
+
+TEST(ContactTrackerTest, ATriggerHearsARoundBodyExactlyWhileTheyTouchHoweverDeep) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  GameObject* ball = MakeSphere("Ball", Vector3::Zero(), 2, false);
+  ball->GetComponent<Collider>()->isTrigger = true;
+  ball->AddComponent<Recorder>()->log = &log;
+  MakeZone(Vector3(0, 0, 20), Vector3(4, 4, 4), &log);
+  GameObject* pill = GameObject::Create("Pill");
+  pill->AddComponent<Rigidbody>()->isKinematic = true;
+  auto* capsule = pill->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.5f;
+  capsule->height = 2;
+  struct Case {
+    Vector3 at;
+    const char* heard;  // what the trigger hears on the step after the move
+  } cases[] = {
+      {Vector3(4, 0, 0), ""},
+      {Vector3(2.6f, 0, 0), ""},  // a tenth apart
+      {Vector3(2.4f, 0, 0), "Ball:TriggerEnter:Pill"},
+      {Vector3(0, 0.2f, 0), "Ball:TriggerStay:Pill"},  // wholly inside
+      {Vector3(2.4f, 0, 0), "Ball:TriggerStay:Pill"},
+      {Vector3(2.6f, 0, 0), "Ball:TriggerExit:Pill"},
+      {Vector3(2.4f, 0, 20), "Zone:TriggerEnter:Pill"},  // a box's side, a tenth in
+      {Vector3(2.6f, 0, 20), "Zone:TriggerExit:Pill"},
+      {Vector3(0, 0, 20), "Zone:TriggerEnter:Pill"},
+  };
+  for (const Case& c : cases) {
+    pill->transform().SetPosition(c.at);
+    log.clear();
+    ctx.Step();
+    EXPECT_EQ(log.empty() ? "" : log.front(), std::string(c.heard))
+        << c.at.x << ", " << c.at.y << ", " << c.at.z;
+  }
 }
 
 TEST(ContactTrackerTest, TriggerStaysReportSleepingBodies) {

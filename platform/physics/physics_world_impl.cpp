@@ -42,6 +42,55 @@ namespace {
 // round its own ragdoll bones) always overlaps and nobody wants to hear it: that pair stays silent while the
 // one is below the other. Its manifold lives as Bullet's convex pair's would (made at the first step, freed
 // with the pair), so every other manifold keeps its place and the bodies' simulation is unchanged.
+// A ball or a capsule as its core segment (a point for a ball) and its radius, in world space.
+bool RoundCore(const btCollisionObjectWrapper& w, btVector3& p, btVector3& q, btScalar& radius) {
+  const btCollisionShape& shape = *w.getCollisionShape();
+  const btTransform& pose = w.getWorldTransform();
+  if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    p = q = pose.getOrigin();
+    radius = static_cast<const btSphereShape&>(shape).getRadius();
+    return true;
+  }
+  if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+  const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+  const btVector3 half = pose.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+  p = pose.getOrigin() - half;
+  q = pose.getOrigin() + half;
+  radius = capsule.getRadius();
+  return true;
+}
+
+// The closest points of two segments p1q1 and p2q2 (either may be a point).
+void ClosestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2,
+                       btVector3& c1, btVector3& c2) {
+  const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+  constexpr btScalar kTiny = btScalar(1e-12);
+  btScalar s = 0, t = 0;
+  if (a <= kTiny && e <= kTiny) {
+  } else if (a <= kTiny) {
+    t = btClamped(f / e, btScalar(0), btScalar(1));
+  } else {
+    const btScalar c = d1.dot(r);
+    if (e <= kTiny) {
+      s = btClamped(-c / a, btScalar(0), btScalar(1));
+    } else {
+      const btScalar b = d1.dot(d2), denom = a * e - b * b;
+      s = denom > kTiny ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = btClamped(-c / a, btScalar(0), btScalar(1));
+      } else if (t > 1) {
+        t = 1;
+        s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+      }
+    }
+  }
+  c1 = p1 + d1 * s;
+  c2 = p2 + d2 * t;
+}
+
 class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
   TriggerPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
@@ -58,6 +107,19 @@ class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
     out->setPersistentManifold(manifold_);
     manifold_->clearManifold();
     if (world_.TriggerOverOwnBody(*a->getCollisionObject(), *b->getCollisionObject())) return;
+    // Balls and capsules meet where their core segments come within the two radii.
+    btVector3 pa, qa, pb, qb;
+    btScalar ra = 0, rb = 0;
+    if (RoundCore(*a, pa, qa, ra) && RoundCore(*b, pb, qb, rb)) {
+      btVector3 ca, cb;
+      ClosestOnSegments(pa, qa, pb, qb, ca, cb);
+      const btVector3 gap = ca - cb;
+      const btScalar length = gap.length();
+      if (length > ra + rb) return;
+      const btVector3 normal = length > SIMD_EPSILON ? gap / length : btVector3(0, 1, 0);
+      out->addContactPoint(normal, cb + normal * rb, length - ra - rb);
+      return;
+    }
     auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
     auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
     const btTransform& ta = a->getWorldTransform();

@@ -120,6 +120,33 @@ class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
       out->addContactPoint(normal, cb + normal * rb, length - ra - rb);
       return;
     }
+    // A ball meets a box where the box's nearest point to its centre lies within its radius.
+    const bool ballBox = a->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+                         b->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    const bool boxBall = b->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+                         a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (ballBox || boxBall) {
+      const btCollisionObjectWrapper& ball = ballBox ? *a : *b;
+      const btCollisionObjectWrapper& box = ballBox ? *b : *a;
+      const btScalar radius = static_cast<const btSphereShape*>(ball.getCollisionShape())->getRadius();
+      const btVector3 half =
+          static_cast<const btBoxShape*>(box.getCollisionShape())->getHalfExtentsWithMargin();
+      const btTransform& pose = box.getWorldTransform();
+      const btVector3 local = pose.invXform(ball.getWorldTransform().getOrigin());
+      const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()),
+                              btClamped(local.y(), -half.y(), half.y()),
+                              btClamped(local.z(), -half.z(), half.z()));
+      const btVector3 gap = local - nearest;
+      const btScalar length = gap.length();
+      if (length > radius) return;
+      // Bullet's normal points from the second object to the first.
+      btVector3 normal = length > SIMD_EPSILON ? pose.getBasis() * (gap / length) : btVector3(0, 1, 0);
+      if (boxBall) normal = -normal;
+      out->addContactPoint(normal,
+                           ballBox ? pose * nearest : ball.getWorldTransform().getOrigin() + normal * radius,
+                           length - radius);
+      return;
+    }
     auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
     auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
     const btTransform& ta = a->getWorldTransform();

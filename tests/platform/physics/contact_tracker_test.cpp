@@ -66,26 +66,34 @@ TEST(ContactTrackerTest, ATriggerHearsARoundBodyExactlyWhileTheyTouchHoweverDeep
   auto* capsule = pill->AddComponent<CapsuleCollider>();
   capsule->radius = 0.5f;
   capsule->height = 2;
+  GameObject* crate = MakeBox("Crate", Vector3(0, 0, -20), Vector3::One(), true);
+  crate->GetComponent<Rigidbody>()->isKinematic = true;
   struct Case {
+    GameObject* mover;
     Vector3 at;
-    const char* heard;  // what the trigger hears on the step after the move
+    const char* heard;  // what a trigger hears on the step after the move
   } cases[] = {
-      {Vector3(4, 0, 0), ""},
-      {Vector3(2.6f, 0, 0), ""},  // a tenth apart
-      {Vector3(2.4f, 0, 0), "Ball:TriggerEnter:Pill"},
-      {Vector3(0, 0.2f, 0), "Ball:TriggerStay:Pill"},  // wholly inside
-      {Vector3(2.4f, 0, 0), "Ball:TriggerStay:Pill"},
-      {Vector3(2.6f, 0, 0), "Ball:TriggerExit:Pill"},
-      {Vector3(2.4f, 0, 20), "Zone:TriggerEnter:Pill"},  // a box's side, a tenth in
-      {Vector3(2.6f, 0, 20), "Zone:TriggerExit:Pill"},
-      {Vector3(0, 0, 20), "Zone:TriggerEnter:Pill"},
+      {pill, Vector3(4, 0, 0), ""},
+      {pill, Vector3(2.6f, 0, 0), ""},  // a tenth apart
+      {pill, Vector3(2.4f, 0, 0), "Ball:TriggerEnter:Pill"},
+      {pill, Vector3(0, 0.2f, 0), "Ball:TriggerStay:Pill"},  // wholly inside
+      {pill, Vector3(2.4f, 0, 0), "Ball:TriggerStay:Pill"},
+      {pill, Vector3(2.6f, 0, 0), "Ball:TriggerExit:Pill"},
+      {pill, Vector3(2.4f, 0, 20), "Zone:TriggerEnter:Pill"},  // a box's side, a tenth in
+      {pill, Vector3(2.6f, 0, 20), "Zone:TriggerExit:Pill"},
+      {pill, Vector3(0, 0, 20), "Zone:TriggerEnter:Pill"},
+      {pill, Vector3(0, 0, 40), "Zone:TriggerExit:Pill"},
+      {crate, Vector3(0, -2.4f, 0), "Ball:TriggerEnter:Crate"},  // a box's face, a tenth in
+      {crate, Vector3(0, -2.6f, 0), "Ball:TriggerExit:Crate"},
+      {crate, Vector3(1.95f, 1.95f, 0), ""},  // only its corner is within reach of the ball's box
+      {crate, Vector3(0.2f, 0, 0.1f), "Ball:TriggerEnter:Crate"},  // wholly inside
   };
   for (const Case& c : cases) {
-    pill->transform().SetPosition(c.at);
+    c.mover->transform().SetPosition(c.at);
     log.clear();
     ctx.Step();
     EXPECT_EQ(log.empty() ? "" : log.front(), std::string(c.heard))
-        << c.at.x << ", " << c.at.y << ", " << c.at.z;
+        << c.mover->Name() << " at " << c.at.x << ", " << c.at.y << ", " << c.at.z;
   }
 }
 

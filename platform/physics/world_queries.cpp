@@ -106,9 +106,15 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 struct DeepestCallback final : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* probe;
   std::function<bool(const btCollisionObject*, int)> accept;
+  // Objects refused before their contacts are worked out (an enemy's hearing range round a character).
+  std::function<bool(const btCollisionObject*)> consider;
   btScalar depth = 0;
   btVector3 normal{0, 0, 0};
   explicit DeepestCallback(const btCollisionObject* p) : probe(p) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ContactResultCallback::needsCollision(proxy) &&
+           (!consider || consider(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+  }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     bool firstIsProbe = w0->getCollisionObject() == probe;
@@ -535,9 +541,8 @@ Vector3 PhysicsWorldImpl::Depenetrate(const ColliderRec& self, float radius, flo
   for (int i = 0; i < 4; ++i) {
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     DeepestCallback cb(&probe);
-    cb.accept = [&](const btCollisionObject* obj, int index) {
-      return filter.Object(obj) && filter.Part(obj, index);
-    };
+    cb.consider = [&](const btCollisionObject* obj) { return filter.Object(obj); };
+    cb.accept = [&](const btCollisionObject* obj, int index) { return filter.Part(obj, index) != nullptr; };
     world_->contactTest(&probe, cb);
     if (cb.depth > -1e-4f) break;
     center += FromBt(cb.normal) * -cb.depth;

@@ -208,19 +208,47 @@ btScalar EnterBall(const btVector3& from, const btVector3& delta, const btVector
   return t <= 1 ? t : -1;
 }
 
-// A ray against a ball or a capsule, solved exactly in the shape's frame: Bullet's general convex cast
-// costs a few thousand instructions per shape, and vision fans cast thousands of rays a frame. As Bullet
+// A ray against a ball, a capsule or a box, solved exactly in the shape's frame: Bullet's general convex
+// cast costs a few thousand instructions per shape, and vision fans cast thousands of rays a frame. As Bullet
 // does, a ray that starts inside reports nothing. Returns false for other shapes.
 bool RayTestRound(const btTransform& fromPose, const btTransform& toPose,
                   const btCollisionObjectWrapper& wrap, btCollisionWorld::RayResultCallback& cb) {
   const btCollisionShape& shape = *wrap.getCollisionShape();
   const int type = shape.getShapeType();
-  if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return false;
+  if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE)
+    return false;
   const btTransform& pose = wrap.getWorldTransform();
   const btVector3 from = pose.invXform(fromPose.getOrigin());
   const btVector3 delta = pose.invXform(toPose.getOrigin()) - from;
   btScalar t = -1;
   btVector3 centre(0, 0, 0);  // the point of the core nearest the hit
+  if (type == BOX_SHAPE_PROXYTYPE) {
+    // The slabs of the box's faces: the ray enters where it has crossed the last of the near faces.
+    const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (delta[i] == 0) {
+        if (from[i] < -half[i] || from[i] > half[i]) return true;
+        continue;
+      }
+      btScalar a = (-half[i] - from[i]) / delta[i], b = (half[i] - from[i]) / delta[i];
+      if (a > b) std::swap(a, b);
+      if (a > enter) {
+        enter = a;
+        axis = i;
+      }
+      leave = std::min(leave, b);
+      if (enter > leave) return true;
+    }
+    if (axis < 0 || !(enter < cb.m_closestHitFraction)) return true;  // starts inside, or nothing nearer
+    btVector3 face(0, 0, 0);
+    face[axis] = delta[axis] > 0 ? -1 : 1;
+    btCollisionWorld::LocalRayResult result(wrap.getCollisionObject(), nullptr, pose.getBasis() * face,
+                                            enter);
+    cb.addSingleResult(result, true);
+    return true;
+  }
   if (type == SPHERE_SHAPE_PROXYTYPE) {
     t = EnterBall(from, delta, centre, static_cast<const btSphereShape&>(shape).getRadius());
   } else {
@@ -264,8 +292,8 @@ bool RayTestRound(const btTransform& fromPose, const btTransform& toPose,
   return true;
 }
 
-// One shape: a ball or a capsule exactly, anything else by Bullet, skipped when the ray passes clear of its
-// box.
+// One shape: a ball, a capsule or a box exactly, anything else by Bullet, skipped when the ray passes clear
+// of its box.
 void RayTestShape(const btTransform& fromPose, const btTransform& toPose,
                   const btCollisionObjectWrapper& wrap, btCollisionWorld::RayResultCallback& cb) {
   const btCollisionShape& shape = *wrap.getCollisionShape();
@@ -281,8 +309,8 @@ void RayTestShape(const btTransform& fromPose, const btTransform& toPose,
 }
 
 // Bullet's ray test of one object at less cost: parts the ray passes clear of are not cast against, balls and
-// capsules are solved exactly, and a compound's parts are walked without an allocation, cut at the nearest
-// hit so far.
+// capsules and boxes are solved exactly, and a compound's parts are walked without an allocation, cut at the
+// nearest hit so far.
 void RayTestObject(const btTransform& fromPose, const btTransform& toPose, const btCollisionObject& object,
                    btCollisionWorld::RayResultCallback& cb, btAlignedObjectArray<const btDbvtNode*>& stack) {
   const btCollisionShape* shape = object.getCollisionShape();

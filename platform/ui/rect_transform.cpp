@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/input/screen.h"
 #include "platform/ui/canvas.h"
@@ -23,6 +25,33 @@ UiFrame RectTransform::ScreenFrame() {
   return f;
 }
 
+namespace {
+
+struct FrameMemo {
+  int depth = 0;
+  std::vector<std::pair<const RectTransform*, UiFrame>> frames;
+};
+FrameMemo g_frameMemo;
+
+}  // namespace
+
+RectTransform::FrameMemoScope::FrameMemoScope() {
+  if (g_frameMemo.depth++ == 0) g_frameMemo.frames.clear();
+}
+
+RectTransform::FrameMemoScope::~FrameMemoScope() {
+  --g_frameMemo.depth;
+}
+
+UiFrame RectTransform::Frame() const {
+  if (g_frameMemo.depth == 0) return ComputeFrame();
+  for (const auto& [rt, frame] : g_frameMemo.frames)
+    if (rt == this) return frame;
+  const UiFrame frame = ComputeFrame();
+  g_frameMemo.frames.emplace_back(this, frame);
+  return frame;
+}
+
 UiFrame RectTransform::FrameOf(const GameObject& go) {
   if (const Canvas* c = go.GetComponent<Canvas>(); c && c->IsRootCanvas()) return c->Frame();
   if (const RectTransform* rt = go.GetComponent<RectTransform>()) return rt->Frame();
@@ -35,7 +64,7 @@ UiFrame RectTransform::ParentFrame() const {
   return parent ? FrameOf(parent->gameObject()) : ScreenFrame();
 }
 
-UiFrame RectTransform::Frame() const {
+UiFrame RectTransform::ComputeFrame() const {
   if (const Canvas* c = GetComponent<Canvas>(); c && c->IsRootCanvas()) return c->Frame();
   const UiFrame parent = ParentFrame();
   const Vector2 parentSize = parent.rect.Size();

@@ -94,7 +94,18 @@ class RectTransform final : public Component {
   static UiFrame FrameOf(const GameObject& go);
   static UiFrame ScreenFrame();
 
+  // While one is open, each object's frame is worked out once and remembered: for a pointer test, which
+  // reads the frames of many siblings and their shared parents and changes nothing. Scopes nest.
+  class FrameMemoScope {
+   public:
+    FrameMemoScope();
+    ~FrameMemoScope();
+    FrameMemoScope(const FrameMemoScope&) = delete;
+    FrameMemoScope& operator=(const FrameMemoScope&) = delete;
+  };
+
  private:
+  UiFrame ComputeFrame() const;
   UiFrame ParentFrame() const;
 };
 

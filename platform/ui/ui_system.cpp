@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite.h"
 
 namespace platform {
@@ -126,6 +127,7 @@ std::vector<UiDrawItem> UiSystem::DrawList() const {
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screenPoint) const {
+  const RectTransform::FrameMemoScope memo;
   const std::vector<UiDrawItem> items = DrawList();
   std::vector<RaycastResult> out;
   for (size_t i = items.size(); i-- > 0;) {
@@ -144,6 +146,7 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screenPoint) const {
 }
 
 Graphic* UiSystem::RaycastTop(Vector2 screenPoint) const {
+  const RectTransform::FrameMemoScope memo;
   const std::vector<UiDrawItem> items = DrawList();
   for (size_t i = items.size(); i-- > 0;)
     if (items[i].graphic->IsRaycastHit(screenPoint)) return items[i].graphic;

@@ -64,5 +64,21 @@ TEST(DrawListTest, FollowsEveryChangeBetweenTwoLooks) {
   }
 }
 
+TEST(DrawListTest, EachPointerTestSeesWhereThingsAreNow) {
+  tether::testing::SceneTestContext ctx({RegisterUiTypes});
+  Screen::SetSize(1000, 1000);
+  Canvas* canvas = MakeCanvas("Canvas");
+  RectTransform* panel = platform::testing::MakeRect("Panel", canvas->transform(), Rect(0, 0, 200, 200));
+  Image* button = MakeImage("Button", panel->transform(), Rect(0, 0, 100, 100));
+  UiSystem& ui = ctx.engine().Service<UiSystem>();
+  EXPECT_EQ(ui.RaycastTop({50, 50}), button);
+  panel->anchoredPosition = Vector2(500, 500);  // the parent moves; the child's frame must follow
+  EXPECT_EQ(ui.RaycastTop({50, 50}), nullptr);
+  EXPECT_EQ(ui.RaycastTop({550, 550}), button);
+  button->rectTransform()->sizeDelta = Vector2(10, 10);
+  EXPECT_EQ(ui.RaycastTop({550, 550}), nullptr);
+  EXPECT_EQ(ui.RaycastTop({505, 505}), button);
+}
+
 }  // namespace
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "game/economy/stats_manager.h"
 #include "game/flow/game_manager.h"
+#include "game/interactables/key_card_controller.h"
 #include "game/missions/mission_description.h"
 #include "game/missions/mission_manager.h"
 #include "game/player/player_controller.h"
@@ -302,6 +303,15 @@ void KeyCardWindow::InitArrows(const std::vector<platform::Transform*>& keyCards
       arrows->StartLocateDoor(door.Get());
   });
   isSubscribed = true;
+}
+
+void KeyCardWindow::InitArrows(
+    const std::vector<platform::Ref<game::interactables::KeyCardController>>& cards,
+    platform::EventList<bool>& keyCardsUsed, platform::Transform* doorCenter) {
+  std::vector<platform::Transform*> at;
+  for (const auto& card : cards)
+    if (game::interactables::KeyCardController* c = card.Get()) at.push_back(&c->transform());
+  InitArrows(at, &keyCardsUsed, doorCenter);
 }
 
 // ---- small windows

@@ -7,6 +7,7 @@
 #include "game/flow/i_enemy_combo.h"
 #include "game/flow/i_key_card_icon.h"
 #include "game/flow/i_mission_frame_host.h"
+#include "game/interactables/i_key_card_counter.h"
 #include "game/missions/hint_window_base.h"
 #include "platform/core/event_list.h"
 #include "platform/core/object.h"
@@ -123,7 +124,7 @@ class MissionStageCompleteWindow : public MissionFrameWindow {
 };
 
 // The row of keycard icons and the arrows to the keycards and then the door.
-class KeyCardWindow : public toolkit::windows::WindowController {
+class KeyCardWindow : public toolkit::windows::WindowController, public game::interactables::IKeyCardWindow {
  public:
   platform::Ref<platform::RectTransform> keyCardContainer;
   std::string keyCardUIPrefab;  // template path of one KeyCardUI
@@ -137,13 +138,16 @@ class KeyCardWindow : public toolkit::windows::WindowController {
   void OnDestroy() override;
 
   platform::Transform* WorldIconPoint() const;
-  void Init();
-  void AddKeyCards(int count);
+  void Init() override;
+  void AddKeyCards(int count) override;
   // Lights and pulses each of the first `count` cards, those already lit included.
-  void UpdateIcons(int count);
+  void UpdateIcons(int count) override;
+  platform::Transform* KeyCardIconWorldPos() override { return WorldIconPoint(); }
   // `keyCardsUsed` called with true turns the arrows to the door; the listener is added once.
   void InitArrows(const std::vector<platform::Transform*>& keyCards, platform::EventList<bool>* keyCardsUsed,
                   platform::Transform* doorCenter);
+  void InitArrows(const std::vector<platform::Ref<game::interactables::KeyCardController>>& cards,
+                  platform::EventList<bool>& keyCardsUsed, platform::Transform* doorCenter) override;
 };
 
 // The tutorials' hint window ("HintWindow", "TutorialWindow"): one line of text in its label.

@@ -10,6 +10,7 @@
 #include "game/economy/i_money_counter.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/i_enemy_combo.h"
+#include "game/interactables/i_key_card_counter.h"
 #include "game/missions/mission_description.h"
 #include "game/missions/mission_manager.h"
 #include "game/player/player_controller.h"
@@ -356,6 +357,13 @@ TEST_F(GameWindowsTest, KeyCardsPulseAgainAndTheDoorListenerIsAddedOnce) {
   Start();
   auto* window = WindowsManager::Create<KeyCardWindow>("KeyCardWindow");
   ASSERT_NE(window, nullptr);
+  // The door finds the window, and a flying card its icon, through the keycard interfaces.
+  EXPECT_EQ(window->gameObject().GetComponent<game::interactables::IKeyCardWindow>(), window);
+  ctx.Spawn(R"({"objects": [{"name": "Stats", "components": [{"type": "StatsManager"}]}]})");
+  ctx.Step();
+  window->Init();
+  ASSERT_NE(window->KeyCardIconWorldPos(), nullptr);
+  EXPECT_EQ(game::interactables::FindKeyCardCounter(), window);
   window->AddKeyCards(3);
   ASSERT_EQ(window->spawnedCardsList.size(), 3u);
   for (auto& card : window->spawnedCardsList) EXPECT_FALSE(card->isCollectedAndActive);

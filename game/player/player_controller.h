@@ -36,7 +36,7 @@ namespace game::player {
 using input::JoystickWindow;
 class PlayerBounceManager;
 
-class PlayerController : public platform::Component, public game::flow::IPlayerCharacter {
+class PlayerController final : public platform::Component, public game::flow::IPlayerCharacter {
  public:
   static constexpr const char* kJoystickWindowName = "JoystickWindow";
   // The physics layer of everything that can be snatched.

@@ -211,7 +211,7 @@ btScalar EnterBall(const btVector3& from, const btVector3& delta, const btVector
 // A ray against a ball, a capsule or a box, solved exactly in the shape's frame: Bullet's general convex
 // cast costs a few thousand instructions per shape, and vision fans cast thousands of rays a frame. As Bullet
 // does, a ray that starts inside reports nothing. Returns false for other shapes.
-bool RayTestRound(const btTransform& fromPose, const btTransform& toPose,
+bool RayTestExact(const btTransform& fromPose, const btTransform& toPose,
                   const btCollisionObjectWrapper& wrap, btCollisionWorld::RayResultCallback& cb) {
   const btCollisionShape& shape = *wrap.getCollisionShape();
   const int type = shape.getShapeType();
@@ -303,7 +303,7 @@ void RayTestShape(const btTransform& fromPose, const btTransform& toPose,
     shape.getAabb(btTransform::getIdentity(), lo, hi);
     if (SegmentMissesBox(pose.invXform(fromPose.getOrigin()), pose.invXform(toPose.getOrigin()), lo, hi))
       return;
-    if (RayTestRound(fromPose, toPose, wrap, cb)) return;
+    if (RayTestExact(fromPose, toPose, wrap, cb)) return;
   }
   btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &wrap, cb);
 }
@@ -387,9 +387,9 @@ int PhysicsWorldImpl::RaycastFan(Vector3 origin, std::span<const Vector3> direct
     float length = -1;
   };
   constexpr size_t kInline = 64;
-  Ray inline_[kInline];
+  Ray local[kInline];
   std::vector<Ray> many(n > kInline ? n : 0);
-  Ray* rays = n > kInline ? many.data() : inline_;
+  Ray* rays = n > kInline ? many.data() : local;
   const btVector3 from = ToBt(origin);
   btVector3 lo = from, hi = from;
   for (size_t i = 0; i < n; ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 // The on-screen keycard icons that collected cards fly to. The windows implement these: the door's
-// "KeyCardWindow" (both), the score window (the counter only).
+// "KeyCardWindow" both; another window with a keycard icon may offer the counter alone.
 #include <vector>
 
 #include "platform/core/event_list.h"

@@ -12,32 +12,46 @@ namespace platform::detail {
 
 struct ObjectInfo;
 
-// Calls visit(leaf) for every leaf of a tree whose box the segment crosses before `reach`, a fraction of the
-// segment that the caller shrinks as it finds hits. The walk is Bullet's own ray walk, in the same order, so
-// what it skips are only boxes that begin beyond the nearest hit so far: whatever lies in them is farther and
-// would have been refused.
+// A segment set up as Bullet's ray walk sets it up (unit direction's inverse and signs, length), asking
+// whether it crosses a box before `reach`, a fraction of the segment that the caller shrinks as it finds
+// hits. A hit lies inside its box, so a box entered past the nearest hit can only hold farther hits; the
+// slack covers the rounding of the two distances.
+struct RaySegment {
+  btVector3 from, inverse;
+  unsigned signs[3];
+  btScalar length, slack;
+
+  RaySegment(const btVector3& start, const btVector3& end) : from(start) {
+    btVector3 direction = end - start;
+    direction.normalize();
+    inverse = btVector3(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
+                        direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
+                        direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
+    for (int i = 0; i < 3; ++i) signs[i] = inverse[i] < 0;
+    length = direction.dot(end - start);
+    slack = btScalar(1e-4) * (length + 1);
+  }
+  bool Crosses(const btDbvtVolume& box, btScalar reach) const {
+    const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+    btScalar tmin = 1;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, 0, std::min(length, reach * length + slack));
+  }
+};
+
+// Calls visit(leaf) for every leaf of a tree whose box the segment crosses before `reach`. The walk is
+// Bullet's own ray walk, in the same order, so what it skips are only boxes that begin beyond the nearest hit
+// so far: whatever lies in them would have been refused.
 template <class Visit>
 void RayWalk(const btDbvtNode* root, const btVector3& from, const btVector3& to, const btScalar& reach,
              btAlignedObjectArray<const btDbvtNode*>& stack, Visit&& visit) {
   if (!root) return;
-  btVector3 direction = to - from;
-  direction.normalize();
-  const btVector3 inverse(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
-                          direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
-                          direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
-  const unsigned signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
-  const btScalar length = direction.dot(to - from);
-  // A hit lies inside its box; the slack covers the rounding of the two distances.
-  const btScalar slack = btScalar(1e-4) * (length + 1);
+  const RaySegment ray(from, to);
   stack.resize(0);
   stack.push_back(root);
   while (stack.size()) {
     const btDbvtNode* node = stack[stack.size() - 1];
     stack.pop_back();
-    const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-    btScalar tmin = 1;
-    if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, std::min(length, reach * length + slack)))
-      continue;
+    if (!ray.Crosses(node->volume, reach)) continue;
     if (node->isinternal()) {
       stack.push_back(node->childs[0]);
       stack.push_back(node->childs[1]);

@@ -157,24 +157,28 @@ float RayExtent(const btBroadphaseInterface& broadphase, Vector3 origin, Vector3
 // misses cannot be hit.
 constexpr btScalar kRaySlack = 0.05f;
 
-bool SegmentMissesBox(const btVector3& from, const btVector3& to, btVector3 lo, btVector3 hi) {
-  const btVector3 grow(kRaySlack, kRaySlack, kRaySlack);
-  lo -= grow;
-  hi += grow;
-  btScalar t0 = 0, t1 = 1;
+// Clips a segment (t from 0 to 1) to a box: false when it misses the box; else `enter` is where it enters,
+// across the face of `axis`, or 0 with axis -1 when it starts inside.
+bool ClipToBox(const btVector3& from, const btVector3& delta, const btVector3& lo, const btVector3& hi,
+               btScalar& enter, int& axis) {
+  enter = 0;
+  axis = -1;
+  btScalar leave = 1;
   for (int i = 0; i < 3; ++i) {
-    const btScalar d = to[i] - from[i];
-    if (d == 0) {
-      if (from[i] < lo[i] || from[i] > hi[i]) return true;
+    if (delta[i] == 0) {
+      if (from[i] < lo[i] || from[i] > hi[i]) return false;
       continue;
     }
-    btScalar a = (lo[i] - from[i]) / d, b = (hi[i] - from[i]) / d;
+    btScalar a = (lo[i] - from[i]) / delta[i], b = (hi[i] - from[i]) / delta[i];
     if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1) return true;
+    if (a > enter) {
+      enter = a;
+      axis = i;
+    }
+    leave = std::min(leave, b);
+    if (enter > leave) return false;
   }
-  return false;
+  return true;
 }
 
 // A compound's part as Bullet's own compound ray test reports it: with the part's index.
@@ -223,24 +227,10 @@ bool RayTestExact(const btTransform& fromPose, const btTransform& toPose,
   btScalar t = -1;
   btVector3 centre(0, 0, 0);  // the point of the core nearest the hit
   if (type == BOX_SHAPE_PROXYTYPE) {
-    // The slabs of the box's faces: the ray enters where it has crossed the last of the near faces.
     const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-    btScalar enter = 0, leave = 1;
-    int axis = -1;
-    for (int i = 0; i < 3; ++i) {
-      if (delta[i] == 0) {
-        if (from[i] < -half[i] || from[i] > half[i]) return true;
-        continue;
-      }
-      btScalar a = (-half[i] - from[i]) / delta[i], b = (half[i] - from[i]) / delta[i];
-      if (a > b) std::swap(a, b);
-      if (a > enter) {
-        enter = a;
-        axis = i;
-      }
-      leave = std::min(leave, b);
-      if (enter > leave) return true;
-    }
+    btScalar enter;
+    int axis;
+    if (!ClipToBox(from, delta, -half, half, enter, axis)) return true;
     if (axis < 0 || !(enter < cb.m_closestHitFraction)) return true;  // starts inside, or nothing nearer
     btVector3 face(0, 0, 0);
     face[axis] = delta[axis] > 0 ? -1 : 1;
@@ -301,8 +291,10 @@ void RayTestShape(const btTransform& fromPose, const btTransform& toPose,
     const btTransform& pose = wrap.getWorldTransform();
     btVector3 lo, hi;
     shape.getAabb(btTransform::getIdentity(), lo, hi);
-    if (SegmentMissesBox(pose.invXform(fromPose.getOrigin()), pose.invXform(toPose.getOrigin()), lo, hi))
-      return;
+    const btVector3 grow(kRaySlack, kRaySlack, kRaySlack), from = pose.invXform(fromPose.getOrigin());
+    btScalar enter;
+    int axis;
+    if (!ClipToBox(from, pose.invXform(toPose.getOrigin()) - from, lo - grow, hi + grow, enter, axis)) return;
     if (RayTestExact(fromPose, toPose, wrap, cb)) return;
   }
   btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &wrap, cb);
@@ -385,6 +377,7 @@ int PhysicsWorldImpl::RaycastFan(Vector3 origin, std::span<const Vector3> direct
   struct Ray {
     Vector3 dir;
     float length = -1;
+    btVector3 to;
   };
   constexpr size_t kInline = 64;
   Ray local[kInline];
@@ -398,9 +391,9 @@ int PhysicsWorldImpl::RaycastFan(Vector3 origin, std::span<const Vector3> direct
     const float extent = RayExtent(*broadphase_, origin, rays[i].dir, 0);
     if (extent < 0) continue;
     rays[i].length = std::min(maxDistance, extent + kWorldMargin);
-    const btVector3 to = ToBt(origin + rays[i].dir * rays[i].length);
-    lo.setMin(to);
-    hi.setMax(to);
+    rays[i].to = ToBt(origin + rays[i].dir * rays[i].length);
+    lo.setMin(rays[i].to);
+    hi.setMax(rays[i].to);
   }
   const QueryFilter filter{this, mask, false};
   fanCandidates_.clear();
@@ -410,24 +403,12 @@ int PhysicsWorldImpl::RaycastFan(Vector3 origin, std::span<const Vector3> direct
   const btTransform fromPose(btQuaternion::getIdentity(), from);
   for (size_t i = 0; i < n; ++i) {
     if (rays[i].length < 0) continue;
-    const btVector3 to = ToBt(origin + rays[i].dir * rays[i].length);
-    const btTransform toPose(btQuaternion::getIdentity(), to);
-    btVector3 direction = to - from;
-    direction.normalize();
-    const btVector3 inverse(direction[0] == 0 ? BT_LARGE_FLOAT : 1 / direction[0],
-                            direction[1] == 0 ? BT_LARGE_FLOAT : 1 / direction[1],
-                            direction[2] == 0 ? BT_LARGE_FLOAT : 1 / direction[2]);
-    const unsigned signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
-    const btScalar length = direction.dot(to - from);
-    const btScalar slack = btScalar(1e-4) * (length + 1);
+    const btTransform toPose(btQuaternion::getIdentity(), rays[i].to);
+    const RaySegment segment(from, rays[i].to);
     RayCallback cb(filter);
     for (const btDbvtNode* leaf : fanCandidates_) {
       if (cb.m_closestHitFraction == 0) break;
-      const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
-      btScalar tmin = 1;
-      if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0,
-                      std::min(length, cb.m_closestHitFraction * length + slack)))
-        continue;
+      if (!segment.Crosses(leaf->volume, cb.m_closestHitFraction)) continue;
       auto* object =
           static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
       RayTestObject(fromPose, toPose, *object, cb, partStack_);

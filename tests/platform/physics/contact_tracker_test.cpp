@@ -25,6 +25,15 @@ GameObject* MakeZone(Vector3 center, Vector3 size, std::vector<std::string>* log
   return zone;
 }
 
+// A body two metres above the ground that logs what it hears; its colliders are the test's to add.
+GameObject* MakeListeningCrate(std::vector<std::string>* log) {
+  GameObject* root = GameObject::Create("Crate");
+  root->transform().SetPosition(Vector3(0, 2, 0));
+  root->AddComponent<Rigidbody>();
+  root->AddComponent<Recorder>()->log = log;
+  return root;
+}
+
 TEST(ContactTrackerTest, BodyFallingThroughAZoneEntersStaysEveryStepAndExits) {
   PhysicsFixture ctx;
   std::vector<std::string> log;
@@ -178,10 +187,7 @@ TEST(ContactTrackerTest, CallbacksReachTheBodyObjectOfAChildCollider) {
   PhysicsFixture ctx;
   std::vector<std::string> log;
   MakeGround();
-  GameObject* root = GameObject::Create("Crate");
-  root->transform().SetPosition(Vector3(0, 2, 0));
-  root->AddComponent<Rigidbody>();
-  root->AddComponent<Recorder>()->log = &log;
+  GameObject* root = MakeListeningCrate(&log);
   GameObject* part = GameObject::Create("Part", &root->transform());
   part->transform().SetLocalPosition(Vector3(0, -0.25f, 0));
   part->AddComponent<BoxCollider>()->size = Vector3(1, 0.5f, 1);
@@ -197,10 +203,7 @@ TEST(ContactTrackerTest, APartThatSwitchesItselfOffInItsCallbackIsNotReportedToI
   PhysicsFixture ctx;
   std::vector<std::string> log;
   MakeGround();
-  GameObject* root = GameObject::Create("Crate");
-  root->transform().SetPosition(Vector3(0, 2, 0));
-  root->AddComponent<Rigidbody>();
-  root->AddComponent<Recorder>()->log = &log;
+  GameObject* root = MakeListeningCrate(&log);
   GameObject* part = GameObject::Create("Part", &root->transform());
   auto* box = part->AddComponent<BoxCollider>();
   auto* recorder = part->AddComponent<Recorder>();

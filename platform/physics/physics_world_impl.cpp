@@ -35,13 +35,6 @@ void Publish(btCollisionObject& object, const ObjectInfo& info) {
 // that stops interacting loses its cached contacts, so the solver never pushes on stale points.
 namespace {
 
-// A trigger against a convex object only asks whether the two overlap, while Bullet's general convex pair
-// builds full contacts, with a deep penetration search whenever one lies well inside the other (an enemy's
-// hearing range round everything near it). This pair measures the gap between the two cores and reports
-// one point when the shapes touch. A trigger carried by a body against a body below it (the hearing range
-// round its own ragdoll bones) always overlaps and nobody wants to hear it: that pair stays silent while the
-// one is below the other. Its manifold lives as Bullet's convex pair's would (made at the first step, freed
-// with the pair), so every other manifold keeps its place and the bodies' simulation is unchanged.
 // A ball or a capsule as its core segment (a point for a ball) and its radius, in world space.
 bool RoundCore(const btCollisionObjectWrapper& w, btVector3& p, btVector3& q, btScalar& radius) {
   const btCollisionShape& shape = *w.getCollisionShape();
@@ -91,6 +84,77 @@ void ClosestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3
   c2 = p2 + d2 * t;
 }
 
+// Balls and capsules meet where their core segments come within the two radii. False for other shapes.
+bool TouchRound(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b, btManifoldResult& out) {
+  btVector3 pa, qa, pb, qb;
+  btScalar ra = 0, rb = 0;
+  if (!RoundCore(a, pa, qa, ra) || !RoundCore(b, pb, qb, rb)) return false;
+  btVector3 ca, cb;
+  ClosestOnSegments(pa, qa, pb, qb, ca, cb);
+  const btVector3 gap = ca - cb;
+  const btScalar length = gap.length();
+  if (length > ra + rb) return true;
+  const btVector3 normal = length > SIMD_EPSILON ? gap / length : btVector3(0, 1, 0);
+  out.addContactPoint(normal, cb + normal * rb, length - ra - rb);
+  return true;
+}
+
+// A ball meets a box where the box's nearest point to its centre lies within its radius. False for other
+// shapes.
+bool TouchBallBox(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b,
+                  btManifoldResult& out) {
+  const int typeA = a.getCollisionShape()->getShapeType(), typeB = b.getCollisionShape()->getShapeType();
+  const bool ballBox = typeA == SPHERE_SHAPE_PROXYTYPE && typeB == BOX_SHAPE_PROXYTYPE;
+  const bool boxBall = typeB == SPHERE_SHAPE_PROXYTYPE && typeA == BOX_SHAPE_PROXYTYPE;
+  if (!ballBox && !boxBall) return false;
+  const btCollisionObjectWrapper& ball = ballBox ? a : b;
+  const btCollisionObjectWrapper& box = ballBox ? b : a;
+  const btScalar radius = static_cast<const btSphereShape*>(ball.getCollisionShape())->getRadius();
+  const btVector3 half = static_cast<const btBoxShape*>(box.getCollisionShape())->getHalfExtentsWithMargin();
+  const btTransform& pose = box.getWorldTransform();
+  const btVector3 local = pose.invXform(ball.getWorldTransform().getOrigin());
+  const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()),
+                          btClamped(local.y(), -half.y(), half.y()),
+                          btClamped(local.z(), -half.z(), half.z()));
+  const btVector3 gap = local - nearest;
+  const btScalar length = gap.length();
+  if (length > radius) return true;
+  // Bullet's normal points from the second object to the first.
+  btVector3 normal = length > SIMD_EPSILON ? pose.getBasis() * (gap / length) : btVector3(0, 1, 0);
+  if (boxBall) normal = -normal;
+  out.addContactPoint(normal,
+                      ballBox ? pose * nearest : ball.getWorldTransform().getOrigin() + normal * radius,
+                      length - radius);
+  return true;
+}
+
+// Any two convex shapes: the gap between their cores, without the deep penetration search when they overlap.
+void TouchCores(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b, btManifoldResult& out) {
+  auto* sa = static_cast<const btConvexShape*>(a.getCollisionShape());
+  auto* sb = static_cast<const btConvexShape*>(b.getCollisionShape());
+  const btTransform& ta = a.getWorldTransform();
+  const btTransform& tb = b.getWorldTransform();
+  btGjkEpaSolver2::sResults r;
+  btVector3 guess = ta.getOrigin() - tb.getOrigin();
+  if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
+  btVector3 normal(0, 1, 0), at = tb.getOrigin();
+  btScalar depth = 0;  // the cores overlap: touching, however deep
+  if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
+    depth = r.distance - sa->getMargin() - sb->getMargin();
+    if (depth > 0) return;
+    if (!r.normal.fuzzyZero()) normal = r.normal.normalized();
+    at = r.witnesses[1];
+  }
+  out.addContactPoint(normal, at, depth);
+}
+
+// A trigger against a convex object only asks whether the two overlap, while Bullet's general convex pair
+// builds full contacts, with a deep penetration search whenever one lies well inside the other (an enemy's
+// hearing range round everything near it). This pair measures the gap between the two cores and reports
+// one point when the shapes touch. A trigger carried by a body against a body below it (the hearing range
+// round its own ragdoll bones) always overlaps and nobody wants to hear it: that pair stays silent while the
+// one is below the other. Its manifold lives as Bullet's convex pair's would (made at the first step, freed
+// with the pair), so every other manifold keeps its place and the bodies' simulation is unchanged.
 class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
   TriggerPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
@@ -107,62 +171,8 @@ class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
     out->setPersistentManifold(manifold_);
     manifold_->clearManifold();
     if (world_.TriggerOverOwnBody(*a->getCollisionObject(), *b->getCollisionObject())) return;
-    // Balls and capsules meet where their core segments come within the two radii.
-    btVector3 pa, qa, pb, qb;
-    btScalar ra = 0, rb = 0;
-    if (RoundCore(*a, pa, qa, ra) && RoundCore(*b, pb, qb, rb)) {
-      btVector3 ca, cb;
-      ClosestOnSegments(pa, qa, pb, qb, ca, cb);
-      const btVector3 gap = ca - cb;
-      const btScalar length = gap.length();
-      if (length > ra + rb) return;
-      const btVector3 normal = length > SIMD_EPSILON ? gap / length : btVector3(0, 1, 0);
-      out->addContactPoint(normal, cb + normal * rb, length - ra - rb);
-      return;
-    }
-    // A ball meets a box where the box's nearest point to its centre lies within its radius.
-    const bool ballBox = a->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
-                         b->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
-    const bool boxBall = b->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
-                         a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
-    if (ballBox || boxBall) {
-      const btCollisionObjectWrapper& ball = ballBox ? *a : *b;
-      const btCollisionObjectWrapper& box = ballBox ? *b : *a;
-      const btScalar radius = static_cast<const btSphereShape*>(ball.getCollisionShape())->getRadius();
-      const btVector3 half =
-          static_cast<const btBoxShape*>(box.getCollisionShape())->getHalfExtentsWithMargin();
-      const btTransform& pose = box.getWorldTransform();
-      const btVector3 local = pose.invXform(ball.getWorldTransform().getOrigin());
-      const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()),
-                              btClamped(local.y(), -half.y(), half.y()),
-                              btClamped(local.z(), -half.z(), half.z()));
-      const btVector3 gap = local - nearest;
-      const btScalar length = gap.length();
-      if (length > radius) return;
-      // Bullet's normal points from the second object to the first.
-      btVector3 normal = length > SIMD_EPSILON ? pose.getBasis() * (gap / length) : btVector3(0, 1, 0);
-      if (boxBall) normal = -normal;
-      out->addContactPoint(normal,
-                           ballBox ? pose * nearest : ball.getWorldTransform().getOrigin() + normal * radius,
-                           length - radius);
-      return;
-    }
-    auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
-    auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
-    const btTransform& ta = a->getWorldTransform();
-    const btTransform& tb = b->getWorldTransform();
-    btGjkEpaSolver2::sResults r;
-    btVector3 guess = ta.getOrigin() - tb.getOrigin();
-    if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
-    btVector3 normal(0, 1, 0), at = tb.getOrigin();
-    btScalar depth = 0;  // the cores overlap: touching, however deep
-    if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
-      depth = r.distance - sa->getMargin() - sb->getMargin();
-      if (depth > 0) return;
-      if (!r.normal.fuzzyZero()) normal = r.normal.normalized();
-      at = r.witnesses[1];
-    }
-    out->addContactPoint(normal, at, depth);
+    if (TouchRound(*a, *b, *out) || TouchBallBox(*a, *b, *out)) return;
+    TouchCores(*a, *b, *out);
   }
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
                                  btManifoldResult*) override {

@@ -145,6 +145,18 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
       e.overlap = true;
     }
   }
+  // Trigger pairs of our own narrowphase say only whether they overlap.
+  for (const TriggerPairState* pair : world_.TriggerPairs()) {
+    if (!pair->overlap) continue;
+    ColliderRec* a = world_.Resolve(pair->a, pair->partA);
+    ColliderRec* b = world_.Resolve(pair->b, pair->partB);
+    if (!a || !b || a == b) continue;
+    const bool compound = pair->a->getCollisionShape()->isCompound() || pair->b->getCollisionShape()->isCompound();
+    if (compound && !world_.CollidersInteract(*a, *b)) continue;
+    if (!((ListenHooks(*a, version) | ListenHooks(*b, version)) & kHookTrigger)) continue;
+    AddEntry(*a, *b);
+    entries_.back().overlap = true;
+  }
   bool packed = true;
   for (const Entry& e : entries_)
     if (e.overlap) {
@@ -277,7 +289,8 @@ void ContactTracker::SendSide(const Pair& pair, Phase phase, const Pair* contact
           continue;
       }
     }
-    if (!component->IsActiveAndEnabled()) continue;
+    // OnEnable ran and OnDisable has not: the component's own flag, so no read of its object.
+    if (!component->IsEnabledState()) continue;
     called = true;
     if (pair.trigger) {
       Collider& o = *other->collider;

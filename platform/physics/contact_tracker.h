@@ -1,7 +1,8 @@
 #pragma once
-// Private to platform/physics (includes Bullet): turns each step's contact manifolds into trigger and contact
-// enter / stay / exit callbacks. Gather() only reads Bullet; Dispatch() runs after it and calls game code,
-// which may change anything (Bullet included), so it works on copies and checks every receiver first.
+// Private to platform/physics (includes Bullet): turns each step's contact manifolds and trigger overlaps
+// into trigger and contact enter / stay / exit callbacks. Gather() only reads Bullet; Dispatch() runs after
+// it and calls game code, which may change anything (Bullet included), so it works on copies and checks
+// every receiver first.
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>

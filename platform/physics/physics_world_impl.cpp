@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -21,6 +22,18 @@
 #include "platform/physics/sphere_collider.h"
 
 namespace platform::detail {
+
+void PhysicsWorldImpl::AddTriggerPair(TriggerPairState& s) {
+  s.slot = triggerPairs_.size();
+  triggerPairs_.push_back(&s);
+}
+
+void PhysicsWorldImpl::RemoveTriggerPair(TriggerPairState& s) {
+  TriggerPairState* last = triggerPairs_.back();
+  triggerPairs_[s.slot] = last;
+  last->slot = s.slot;
+  triggerPairs_.pop_back();
+}
 
 void Publish(btCollisionObject& object, const ObjectInfo& info) {
   int flags = (info.moving ? kMovingFlag : 0) | (info.dynamic ? kDynamicFlag : 0) |
@@ -84,52 +97,38 @@ void ClosestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3
   c2 = p2 + d2 * t;
 }
 
-// Balls and capsules meet where their core segments come within the two radii. False for other shapes.
-bool TouchRound(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b, btManifoldResult& out) {
+// Whether two balls or capsules overlap: their core segments come within the two radii. Empty for other
+// shapes.
+std::optional<bool> RoundsOverlap(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
   btVector3 pa, qa, pb, qb;
   btScalar ra = 0, rb = 0;
-  if (!RoundCore(a, pa, qa, ra) || !RoundCore(b, pb, qb, rb)) return false;
+  if (!RoundCore(a, pa, qa, ra) || !RoundCore(b, pb, qb, rb)) return std::nullopt;
   btVector3 ca, cb;
   ClosestOnSegments(pa, qa, pb, qb, ca, cb);
-  const btVector3 gap = ca - cb;
-  const btScalar length = gap.length();
-  if (length > ra + rb) return true;
-  const btVector3 normal = length > SIMD_EPSILON ? gap / length : btVector3(0, 1, 0);
-  out.addContactPoint(normal, cb + normal * rb, length - ra - rb);
-  return true;
+  return (ca - cb).length() <= ra + rb;
 }
 
-// A ball meets a box where the box's nearest point to its centre lies within its radius. False for other
-// shapes.
-bool TouchBallBox(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b,
-                  btManifoldResult& out) {
+// Whether a ball and a box overlap: the box's nearest point to the ball's centre lies within its radius.
+// Empty for other shapes.
+std::optional<bool> BallBoxOverlap(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
   const int typeA = a.getCollisionShape()->getShapeType(), typeB = b.getCollisionShape()->getShapeType();
   const bool ballBox = typeA == SPHERE_SHAPE_PROXYTYPE && typeB == BOX_SHAPE_PROXYTYPE;
   const bool boxBall = typeB == SPHERE_SHAPE_PROXYTYPE && typeA == BOX_SHAPE_PROXYTYPE;
-  if (!ballBox && !boxBall) return false;
+  if (!ballBox && !boxBall) return std::nullopt;
   const btCollisionObjectWrapper& ball = ballBox ? a : b;
   const btCollisionObjectWrapper& box = ballBox ? b : a;
   const btScalar radius = static_cast<const btSphereShape*>(ball.getCollisionShape())->getRadius();
   const btVector3 half = static_cast<const btBoxShape*>(box.getCollisionShape())->getHalfExtentsWithMargin();
-  const btTransform& pose = box.getWorldTransform();
-  const btVector3 local = pose.invXform(ball.getWorldTransform().getOrigin());
+  const btVector3 local = box.getWorldTransform().invXform(ball.getWorldTransform().getOrigin());
   const btVector3 nearest(btClamped(local.x(), -half.x(), half.x()),
                           btClamped(local.y(), -half.y(), half.y()),
                           btClamped(local.z(), -half.z(), half.z()));
-  const btVector3 gap = local - nearest;
-  const btScalar length = gap.length();
-  if (length > radius) return true;
-  // Bullet's normal points from the second object to the first.
-  btVector3 normal = length > SIMD_EPSILON ? pose.getBasis() * (gap / length) : btVector3(0, 1, 0);
-  if (boxBall) normal = -normal;
-  out.addContactPoint(normal,
-                      ballBox ? pose * nearest : ball.getWorldTransform().getOrigin() + normal * radius,
-                      length - radius);
-  return true;
+  return (local - nearest).length() <= radius;
 }
 
-// Any two convex shapes: the gap between their cores, without the deep penetration search when they overlap.
-void TouchCores(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b, btManifoldResult& out) {
+// Whether any two convex shapes overlap: the gap between their cores against their margins, without the deep
+// penetration search when the cores themselves overlap.
+bool CoresOverlap(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
   auto* sa = static_cast<const btConvexShape*>(a.getCollisionShape());
   auto* sb = static_cast<const btConvexShape*>(b.getCollisionShape());
   const btTransform& ta = a.getWorldTransform();
@@ -137,42 +136,44 @@ void TouchCores(const btCollisionObjectWrapper& a, const btCollisionObjectWrappe
   btGjkEpaSolver2::sResults r;
   btVector3 guess = ta.getOrigin() - tb.getOrigin();
   if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
-  btVector3 normal(0, 1, 0), at = tb.getOrigin();
-  btScalar depth = 0;  // the cores overlap: touching, however deep
-  if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
-    depth = r.distance - sa->getMargin() - sb->getMargin();
-    if (depth > 0) return;
-    if (!r.normal.fuzzyZero()) normal = r.normal.normalized();
-    at = r.witnesses[1];
-  }
-  out.addContactPoint(normal, at, depth);
+  if (!btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) return true;  // the cores overlap
+  return r.distance - sa->getMargin() - sb->getMargin() <= 0;
 }
 
-// A trigger against a convex object only asks whether the two overlap, while Bullet's general convex pair
-// builds full contacts, with a deep penetration search whenever one lies well inside the other (an enemy's
-// hearing range round everything near it). This pair measures the gap between the two cores and reports
-// one point when the shapes touch. A trigger carried by a body against a body below it (the hearing range
-// round its own ragdoll bones) always overlaps and nobody wants to hear it: that pair stays silent while the
-// one is below the other. Its manifold lives as Bullet's convex pair's would (made at the first step, freed
-// with the pair), so every other manifold keeps its place and the bodies' simulation is unchanged.
+// A trigger against a convex object only asks whether the two overlap, while Bullet's pairs build full
+// contacts, with a deep penetration search whenever one lies well inside the other (an enemy's hearing range
+// round everything near it). This pair decides the overlap alone and keeps it in its state, which the world
+// lists for the contact tracker: no contact points are made. A trigger carried by a body against a body below
+// it (the hearing range round its own ragdoll bones) always overlaps and nobody wants to hear it: that pair
+// stays silent while the one is below the other. Its manifold is made and freed as Bullet's own pair for the
+// two shapes would make and free it, and stays empty, so every other manifold keeps its place and the bodies'
+// simulation is unchanged.
 class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
  public:
   TriggerPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
-                       const btCollisionObjectWrapper* b, const PhysicsWorldImpl& world)
-      : btActivatingCollisionAlgorithm(info, a, b), world_(world) {}
+                       const btCollisionObjectWrapper* b, PhysicsWorldImpl& world, bool manifoldNow)
+      : btActivatingCollisionAlgorithm(info, a, b), world_(world) {
+    if (manifoldNow) manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    world_.AddTriggerPair(state_);
+  }
   ~TriggerPairAlgorithm() override {
+    world_.RemoveTriggerPair(state_);
     if (manifold_) m_dispatcher->releaseManifold(manifold_);
   }
 
   void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
-                        const btDispatcherInfo&, btManifoldResult* out) override {
+                        const btDispatcherInfo&, btManifoldResult*) override {
     if (!manifold_)
       manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
-    out->setPersistentManifold(manifold_);
-    manifold_->clearManifold();
-    if (world_.TriggerOverOwnBody(*a->getCollisionObject(), *b->getCollisionObject())) return;
-    if (TouchRound(*a, *b, *out) || TouchBallBox(*a, *b, *out)) return;
-    TouchCores(*a, *b, *out);
+    state_.a = a->getCollisionObject();
+    state_.b = b->getCollisionObject();
+    state_.partA = a->m_index;
+    state_.partB = b->m_index;
+    state_.overlap = false;
+    if (world_.TriggerOverOwnBody(*state_.a, *state_.b)) return;
+    std::optional<bool> overlap = RoundsOverlap(*a, *b);
+    if (!overlap) overlap = BallBoxOverlap(*a, *b);
+    state_.overlap = overlap ? *overlap : CoresOverlap(*a, *b);
   }
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
                                  btManifoldResult*) override {
@@ -183,7 +184,8 @@ class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
  private:
-  const PhysicsWorldImpl& world_;
+  PhysicsWorldImpl& world_;
+  TriggerPairState state_;
   btPersistentManifold* manifold_ = nullptr;
 };
 
@@ -199,17 +201,20 @@ struct PhysicsWorldImpl::Dispatcher final : btCollisionDispatcher {
   }
   btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                       btPersistentManifold* shared, ebtDispatcherQueryType type) override {
-    // Whole objects only (the parts of a compound share one manifold), a trigger on one side, where Bullet
-    // would pair two general convex shapes.
+    // Whole objects and the parts of a compound alike (Bullet gives each part its own manifold), a trigger on
+    // one side, where Bullet would pair two convex shapes: two balls (whose pair makes its manifold at once)
+    // or any other two that its general convex pair takes (which makes it at the first test).
     const btCollisionObject& oa = *a->getCollisionObject();
     const btCollisionObject& ob = *b->getCollisionObject();
     if (type == BT_CONTACT_POINT_ALGORITHMS && !shared && oa.getUserPointer() && ob.getUserPointer() &&
-        ((oa.getUserIndex() | ob.getUserIndex()) & kTriggerFlag) &&
-        configuration->getCollisionAlgorithmCreateFunc(
-            a->getCollisionShape()->getShapeType(), b->getCollisionShape()->getShapeType()) == convexPair) {
-      const btCollisionAlgorithmConstructionInfo info(this, 0);
-      void* memory = allocateCollisionAlgorithm(sizeof(TriggerPairAlgorithm));
-      return new (memory) TriggerPairAlgorithm(info, a, b, *owner);
+        ((oa.getUserIndex() | ob.getUserIndex()) & kTriggerFlag)) {
+      const int typeA = a->getCollisionShape()->getShapeType(), typeB = b->getCollisionShape()->getShapeType();
+      const bool balls = typeA == SPHERE_SHAPE_PROXYTYPE && typeB == SPHERE_SHAPE_PROXYTYPE;
+      if (balls || configuration->getCollisionAlgorithmCreateFunc(typeA, typeB) == convexPair) {
+        const btCollisionAlgorithmConstructionInfo info(this, 0);
+        void* memory = allocateCollisionAlgorithm(sizeof(TriggerPairAlgorithm));
+        return new (memory) TriggerPairAlgorithm(info, a, b, *owner, balls);
+      }
     }
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
   }

@@ -108,6 +108,11 @@ class PhysicsWorldImpl {
   // One is a trigger moving with a body, the other a body whose object lies below that body's object.
   bool TriggerOverOwnBody(const btCollisionObject& a, const btCollisionObject& b) const;
 
+  // The trigger pairs our own narrowphase decides (it keeps no contact points), for the contact tracker.
+  void AddTriggerPair(TriggerPairState& s);
+  void RemoveTriggerPair(TriggerPairState& s);
+  const std::vector<TriggerPairState*>& TriggerPairs() const { return triggerPairs_; }
+
   btDiscreteDynamicsWorld& World() { return *world_; }
   uint64_t StepCount() const { return steps_; }
   size_t ColliderSlots() const { return colliders_.size(); }
@@ -158,6 +163,7 @@ class PhysicsWorldImpl {
   bool HoldsMovingJoint(const BodyRec& b) const;
   void WriteBack(BodyRec& b);
 
+  std::vector<TriggerPairState*> triggerPairs_;  // before Bullet, whose pairs leave it as Bullet goes
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<QueryBroadphase> broadphase_;

@@ -47,6 +47,16 @@ constexpr int kSatelliteGroup = 1 << 6;
 
 void Publish(btCollisionObject& object, const ObjectInfo& info);
 
+// What a trigger pair's narrowphase found at its last test: its two objects, each with the index of the
+// compound part met (-1 for a whole object), and whether they overlap.
+struct TriggerPairState {
+  const btCollisionObject* a = nullptr;
+  const btCollisionObject* b = nullptr;
+  int partA = -1, partB = -1;
+  bool overlap = false;
+  size_t slot = 0;  // place in the world's list
+};
+
 enum class Placement {
   None,       // not in the simulation: degenerate shape, or not placed yet
   Static,     // own static object

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -114,6 +115,38 @@ void BM_EngineStep(benchmark::State& state) {
   for (auto* c : counters) stays += c->stays;
   state.counters["stays/step"] = static_cast<double>(stays) / (state.iterations() + 1);
 }
+
+// Unloading a scene of N boxes lying in a pile on the floor: Bullet alone would scan every pair of the world
+// for each object that leaves, so the per-body cost would grow with N; it should stay flat.
+void BM_UnloadBodies(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Engine engine;
+      GameObject* ground = GameObject::Create("Ground");
+      ground->transform().SetPosition(Vector3(0, -0.5f, 0));
+      ground->AddComponent<BoxCollider>()->size = Vector3(100, 1, 100);
+      for (int i = 0; i < n; ++i) {
+        Vector3 p;
+        Quaternion q;
+        BoxPose(i, n, p, q);
+        GameObject* box = GameObject::Create("Box");
+        box->transform().SetPositionAndRotation(p, q);
+        box->AddComponent<BoxCollider>();
+        box->AddComponent<Rigidbody>();
+      }
+      for (int i = 0; i < 50; ++i) engine.Tick(kStep);
+      const auto t0 = std::chrono::steady_clock::now();
+      engine.UnloadScene();
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["us_per_body"] = seconds * 1e6 / (static_cast<double>(state.iterations()) * n);
+}
+BENCHMARK(BM_UnloadBodies)->Arg(300)->Arg(3000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RawBullet)->Arg(100)->Arg(1000)->Arg(3000)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineStep)

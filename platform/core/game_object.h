@@ -127,9 +127,11 @@ class GameObject final : public Object {
       return c;
     } else if constexpr (std::is_final_v<T>) {
       // Nothing derives from a final type, so its exact type answers what dynamic_cast would, far cheaper.
+      // Our code links statically into each program, so a type has one type_info there: comparing addresses
+      // is exact, and spares the name comparison that typeid's == makes against every other type.
       // Spelled through T so the check waits for Component to be complete.
       using Base = std::conditional_t<sizeof(T) != 0, Component, void>;
-      return c && typeid(*static_cast<Base*>(c)) == typeid(T) ? static_cast<T*>(c) : nullptr;
+      return c && &typeid(*static_cast<Base*>(c)) == &typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
       return dynamic_cast<T*>(c);
     }

@@ -51,6 +51,7 @@ class ContactTracker {
     uint32_t entry;
   };
 
+  static void SortByKey(std::vector<SortKey>& keys, std::vector<SortKey>& scratch);
   ColliderRec* Valid(uint32_t slot, uint32_t generation) const;
   uint32_t ListenHooks(ColliderRec& rec, uint64_t structureVersion) const;
   void AddEntry(ColliderRec& a, ColliderRec& b);
@@ -64,7 +65,7 @@ class ContactTracker {
 
   PhysicsWorldImpl& world_;
   std::vector<Entry> entries_;
-  std::vector<SortKey> order_;
+  std::vector<SortKey> order_, scratch_;
   std::vector<ContactPoint> points_;  // as the pair's lower-id collider sees them
   std::vector<Pair> current_, previous_;
   // Every collider's receivers for one structure version (ColliderRec::Receivers points into it); started

@@ -15,6 +15,10 @@ void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
   impl_->Step(fixedDeltaTime);
 }
 
+void PhysicsWorld::OnSceneUnloading() {
+  impl_->DropPairsOfLeaving(false);
+}
+
 Vector3 PhysicsWorld::Gravity() const {
   return impl_->Gravity();
 }

@@ -22,6 +22,7 @@ class PhysicsWorld final : public EngineService {
   ~PhysicsWorld() override;
 
   void OnPhysicsStep(float fixedDeltaTime) override;
+  void OnSceneUnloading() override;
 
   Vector3 Gravity() const;
   void SetGravity(Vector3 gravity);

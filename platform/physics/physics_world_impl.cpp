@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -153,7 +154,8 @@ class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
   TriggerPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
                        const btCollisionObjectWrapper* b, PhysicsWorldImpl& world, bool manifoldNow)
       : btActivatingCollisionAlgorithm(info, a, b), world_(world) {
-    if (manifoldNow) manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    if (manifoldNow)
+      manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
     world_.AddTriggerPair(state_);
   }
   ~TriggerPairAlgorithm() override {
@@ -208,7 +210,8 @@ struct PhysicsWorldImpl::Dispatcher final : btCollisionDispatcher {
     const btCollisionObject& ob = *b->getCollisionObject();
     if (type == BT_CONTACT_POINT_ALGORITHMS && !shared && oa.getUserPointer() && ob.getUserPointer() &&
         ((oa.getUserIndex() | ob.getUserIndex()) & kTriggerFlag)) {
-      const int typeA = a->getCollisionShape()->getShapeType(), typeB = b->getCollisionShape()->getShapeType();
+      const int typeA = a->getCollisionShape()->getShapeType(),
+                typeB = b->getCollisionShape()->getShapeType();
       const bool balls = typeA == SPHERE_SHAPE_PROXYTYPE && typeB == SPHERE_SHAPE_PROXYTYPE;
       if (balls || configuration->getCollisionAlgorithmCreateFunc(typeA, typeB) == convexPair) {
         const btCollisionAlgorithmConstructionInfo info(this, 0);
@@ -333,11 +336,44 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   registrationsChanged_ = true;
 }
 
+void PhysicsWorldImpl::LeavingAll() {
+  if (allPairsDropped_) return;
+  const Engine* engine = Engine::TryGet();
+  if (!engine || !engine->IsShuttingDown()) return;
+  DropPairsOfLeaving(true);
+  allPairsDropped_ = true;
+}
+
+void PhysicsWorldImpl::DropPairsOfLeaving(bool everything) {
+  std::unordered_set<const btBroadphaseProxy*> leaving;
+  if (!everything) {
+    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      const auto* info = static_cast<const ObjectInfo*>(objects[i]->getUserPointer());
+      const GameObject* go = !info            ? nullptr
+                             : info->collider ? info->collider->gameObject
+                             : info->body     ? info->body->gameObject
+                                              : nullptr;
+      if (go && !go->IsPersistent()) leaving.insert(objects[i]->getBroadphaseHandle());
+    }
+    if (leaving.empty()) return;
+  }
+  struct Drop final : btOverlapCallback {
+    const std::unordered_set<const btBroadphaseProxy*>* leaving;  // null: every pair
+    bool processOverlap(btBroadphasePair& pair) override {
+      return !leaving || leaving->count(pair.m_pProxy0) || leaving->count(pair.m_pProxy1);
+    }
+  } drop;
+  drop.leaving = everything ? nullptr : &leaving;
+  broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&drop, dispatcher_.get());
+}
+
 void PhysicsWorldImpl::RemoveCollider(Collider& c) {
   ColliderRec* r = c.slot_ >= 0 ? ColliderAt(static_cast<uint32_t>(c.slot_)) : nullptr;
   c.physics_ = nullptr;
   c.slot_ = -1;
   if (!r || !r->live || r->collider != &c) return;
+  LeavingAll();
   Unwatch(*r->transform, r->slot, false);
   registrationsChanged_ = true;
   RemoveOwnObject(*r);
@@ -388,6 +424,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
   rb.physics_ = nullptr;
   rb.slot_ = -1;
   if (!b || !b->live || b->rb != &rb) return;
+  LeavingAll();
   Unwatch(*b->transform, b->slot, true);
   registrationsChanged_ = true;
   rb.velocity_ = FromBt(b->body->getLinearVelocity());

@@ -108,6 +108,11 @@ class PhysicsWorldImpl {
   // One is a trigger moving with a body, the other a body whose object lies below that body's object.
   bool TriggerOverOwnBody(const btCollisionObject& a, const btCollisionObject& b) const;
 
+  // Before many objects leave at once (a scene unload; everything, as the engine ends): Bullet would scan
+  // every pair for each object that leaves, so the pairs of all that leaves go first, in one pass.
+  void DropPairsOfLeaving(bool everything);
+  void LeavingAll();  // DropPairsOfLeaving(true) once, when the engine is ending
+
   // The trigger pairs our own narrowphase decides (it keeps no contact points), for the contact tracker.
   void AddTriggerPair(TriggerPairState& s);
   void RemoveTriggerPair(TriggerPairState& s);
@@ -201,6 +206,7 @@ class PhysicsWorldImpl {
   std::array<uint32_t, 32> layerMasks_;
   ContactTracker contacts_;
   uint64_t steps_ = 0;
+  bool allPairsDropped_ = false;  // the engine is ending and its pairs are gone
 };
 
 // The current engine's world, or null when none exists yet.

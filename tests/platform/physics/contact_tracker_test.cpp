@@ -402,3 +402,40 @@ TEST(ContactTrackerTest, ATriggerOnABodyDoesNotHearTheBodiesBelowIt) {
   ctx.Step();
   EXPECT_EQ(Count(log, "Hearing:TriggerExit:Bone"), 1u);
 }
+
+TEST(ContactTrackerTest, AnUnloadKeepsWhatStaysInTouchAndWhatLeavesEndsSilently) {
+  PhysicsFixture ctx;
+  std::vector<std::string> log;
+  GameObject* ground = MakeGround();
+  DontDestroyOnLoad(ground);
+  GameObject* kept = MakeBox("Kept", Vector3(0, 0.6f, 0), Vector3::One(), true);
+  kept->AddComponent<Recorder>()->log = &log;
+  DontDestroyOnLoad(kept);
+  GameObject* ball = MakeSphere("Ball", Vector3(3, 0.6f, 0), 0.5f, true);
+  ball->AddComponent<Recorder>()->log = &log;
+  DontDestroyOnLoad(ball);
+  MakeBox("Gone", Vector3(-3, 0.6f, 0), Vector3::One(), true)->AddComponent<Recorder>()->log = &log;
+  MakeZone(Vector3(0, 0.5f, 0), Vector3(3, 2, 3), &log);  // round the kept box, leaves with the scene
+  ctx.RunFor(4.0f);
+  // Asleep, so their pairs with the ground are not even tested while the scene goes.
+  ASSERT_TRUE(kept->GetComponent<Rigidbody>()->IsSleeping());
+
+  log.clear();
+  ctx.engine().UnloadScene();
+  const uint64_t before = ctx.Steps();
+  ctx.RunFor(0.5f);
+  const size_t steps = ctx.Steps() - before;
+
+  // The kept box goes on resting on the kept ground, heard on every step; what left says nothing more.
+  EXPECT_EQ(Count(log, "Kept:CollisionStay:Ground"), steps);
+  EXPECT_EQ(Count(log, "Ball:CollisionStay:Ground"), steps);
+  for (const std::string& e : log) EXPECT_TRUE(e.find("Stay:Ground") != std::string::npos) << e;
+  EXPECT_NEAR(kept->transform().Position().y, 0.5f, 0.05f);
+
+  // New pairs still form.
+  GameObject* dropped = MakeSphere("Dropped", Vector3(0, 3, 0), 0.25f, true);
+  dropped->AddComponent<Recorder>()->log = &log;
+  log.clear();
+  ctx.RunFor(1.0f);
+  EXPECT_EQ(Count(log, "Dropped:CollisionEnter:Kept"), 1u);
+}

@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <type_traits>
 #include <unordered_set>
 
@@ -8,6 +9,13 @@
 #include "platform/core/type_registry.h"
 
 namespace platform {
+
+namespace detail {
+uint32_t NextServiceId() {
+  static std::atomic<uint32_t> next{0};
+  return next++;
+}
+}  // namespace detail
 
 namespace {
 Engine* g_current = nullptr;

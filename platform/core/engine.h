@@ -4,7 +4,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +13,16 @@
 #include "platform/core/time.h"
 
 namespace platform {
+
+namespace detail {
+uint32_t NextServiceId();
+// A small number for each service type, so a service is found by index rather than by hashing its type.
+template <class S>
+uint32_t ServiceId() {
+  static const uint32_t id = NextServiceId();
+  return id;
+}
+}  // namespace detail
 
 enum class BuildFlavour { Editor, Development, Release };
 
@@ -45,19 +54,19 @@ class Engine {
   // Services: created on first use, kept for the engine's life, run in phase order then creation order.
   template <class S>
   S& Service() {
-    auto key = std::type_index(typeid(S));
-    auto it = serviceIndex_.find(key);
-    if (it != serviceIndex_.end()) return static_cast<S&>(*services_[it->second]);
+    const uint32_t id = detail::ServiceId<S>();
+    if (id < serviceById_.size() && serviceById_[id]) return static_cast<S&>(*serviceById_[id]);
     auto s = std::make_unique<S>(*this);
     S& ref = *s;
-    serviceIndex_.emplace(key, services_.size());
+    if (serviceById_.size() <= id) serviceById_.resize(id + 1, nullptr);
+    serviceById_[id] = &ref;
     services_.push_back(std::move(s));
     return ref;
   }
   template <class S>
   S* FindService() const {
-    auto it = serviceIndex_.find(std::type_index(typeid(S)));
-    return it == serviceIndex_.end() ? nullptr : static_cast<S*>(services_[it->second].get());
+    const uint32_t id = detail::ServiceId<S>();
+    return id < serviceById_.size() ? static_cast<S*>(serviceById_[id]) : nullptr;
   }
   // A service takes part in the given phases once it subscribes.
   void Subscribe(EngineService* service, FramePhase phase);
@@ -183,7 +192,7 @@ class Engine {
   std::function<void()> pendingSceneLoad_;
 
   std::vector<std::unique_ptr<EngineService>> services_;
-  std::unordered_map<std::type_index, size_t> serviceIndex_;
+  std::vector<EngineService*> serviceById_;  // by detail::ServiceId; null where not made yet
   std::vector<EngineService*> phaseServices_[static_cast<int>(FramePhase::Count)];
   std::vector<EngineService*> physicsServices_;
 

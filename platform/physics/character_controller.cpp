@@ -81,7 +81,7 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
     velocity_ = Vector3::Zero();
     return CollisionFlags::None;
   }
-  world->Sync();
+  world->SyncForQueries();  // the sweeps ask where things are; joints wait for the step
   Transform& t = transform();
   const Vector3 start = t.Position();
   const detail::ColliderRec* rec = world->ColliderAt(static_cast<uint32_t>(WorldSlot()));

@@ -34,11 +34,13 @@ Color Graphic::DrawColor() const {
 }
 
 bool Graphic::IsRaycastHit(Vector2 screenPoint) const {
+  if (!raycastTarget || !IsActiveAndEnabled()) return false;
   const Canvas* canvas = RootCanvas();
-  if (!raycastTarget || !IsActiveAndEnabled() || !canvas || canvas->IsWorldSpace()) return false;
-  if (!CanvasGroup::Effective(gameObject()).blocksRaycasts) return false;
-  if (const RectTransform* rt = rectTransform()) return rt->ContainsScreenPoint(screenPoint);
-  return ScreenRect().Contains(screenPoint);
+  if (!canvas || canvas->IsWorldSpace()) return false;
+  const RectTransform* rt = rectTransform();
+  if (!(rt ? rt->ContainsScreenPoint(screenPoint) : ScreenRect().Contains(screenPoint))) return false;
+  // Last: it walks every ancestor, and most graphics miss the point anyway.
+  return CanvasGroup::Effective(gameObject()).blocksRaycasts;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_world_impl.h"
+#include "platform/physics/sort_by_key.h"
 
 namespace platform::detail {
 
@@ -22,33 +23,6 @@ Vector3 VelocityOf(const PhysicsWorldImpl& world, const ColliderRec& rec) {
 }
 
 }  // namespace
-
-void ContactTracker::SortByKey(std::vector<SortKey>& keys, std::vector<SortKey>& scratch) {
-  // Keys come in entry order, so a stable sort by key alone orders ties by entry as well.
-  if (keys.size() < 64) {
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const SortKey& x, const SortKey& y) { return x.key < y.key; });
-    return;
-  }
-  // A step may hold tens of thousands of pairs, and their ids differ in few bytes: one counting pass for each
-  // byte that varies, lowest first.
-  uint64_t differ = 0;
-  for (const SortKey& k : keys) differ |= k.key ^ keys[0].key;
-  scratch.resize(keys.size());
-  for (int shift = 0; shift < 64; shift += 8) {
-    if (!((differ >> shift) & 0xff)) continue;
-    uint32_t start[256] = {};
-    for (const SortKey& k : keys) ++start[(k.key >> shift) & 0xff];
-    uint32_t at = 0;
-    for (uint32_t& s : start) {
-      const uint32_t n = s;
-      s = at;
-      at += n;
-    }
-    for (const SortKey& k : keys) scratch[start[(k.key >> shift) & 0xff]++] = k;
-    keys.swap(scratch);
-  }
-}
 
 ColliderRec* ContactTracker::Valid(uint32_t slot, uint32_t generation) const {
   ColliderRec* r = world_.ColliderAt(slot);
@@ -192,7 +166,8 @@ void ContactTracker::Gather(const btDispatcher& dispatcher) {
       order_.push_back({e.lo << 32 | (e.hi & 0xffffffffu), e.order});
     }
   if (packed) {
-    SortByKey(order_, scratch_);
+    // Keys come in entry order, so ties stay in entry order.
+    SortByKey(order_, scratch_, [](const SortKey& k) { return k.key; });
   } else {
     std::sort(order_.begin(), order_.end(), [this](const SortKey& x, const SortKey& y) {
       const Entry& a = entries_[x.entry];

@@ -51,7 +51,6 @@ class ContactTracker {
     uint32_t entry;
   };
 
-  static void SortByKey(std::vector<SortKey>& keys, std::vector<SortKey>& scratch);
   ColliderRec* Valid(uint32_t slot, uint32_t generation) const;
   uint32_t ListenHooks(ColliderRec& rec, uint64_t structureVersion) const;
   void AddEntry(ColliderRec& a, ColliderRec& b);

@@ -88,14 +88,11 @@ struct ContactCounter final : Component {
   void OnCollisionExit(const Collision&) override { ++exits; }
 };
 
-void BM_EngineStep(benchmark::State& state) {
-  int n = static_cast<int>(state.range(0));
-  const bool listeners = state.range(1) != 0;
-  Engine engine;
+// Our scene of n boxes above the floor; every box gets a contact listener when `counters` is given.
+void MakeBoxScene(int n, std::vector<ContactCounter*>* counters) {
   GameObject* ground = GameObject::Create("Ground");
   ground->transform().SetPosition(Vector3(0, -0.5f, 0));
   ground->AddComponent<BoxCollider>()->size = Vector3(100, 1, 100);
-  std::vector<ContactCounter*> counters;
   for (int i = 0; i < n; ++i) {
     Vector3 p;
     Quaternion q;
@@ -104,8 +101,16 @@ void BM_EngineStep(benchmark::State& state) {
     box->transform().SetPositionAndRotation(p, q);
     box->AddComponent<BoxCollider>();
     box->AddComponent<Rigidbody>();
-    if (listeners) counters.push_back(box->AddComponent<ContactCounter>());
+    if (counters) counters->push_back(box->AddComponent<ContactCounter>());
   }
+}
+
+void BM_EngineStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool listeners = state.range(1) != 0;
+  Engine engine;
+  std::vector<ContactCounter*> counters;
+  MakeBoxScene(n, listeners ? &counters : nullptr);
   engine.Tick(kStep);
   long before = tether::bench::AllocationCount();
   for (auto _ : state) engine.Tick(kStep);
@@ -122,31 +127,23 @@ void BM_UnloadBodies(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   double seconds = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    {
-      Engine engine;
-      GameObject* ground = GameObject::Create("Ground");
-      ground->transform().SetPosition(Vector3(0, -0.5f, 0));
-      ground->AddComponent<BoxCollider>()->size = Vector3(100, 1, 100);
-      for (int i = 0; i < n; ++i) {
-        Vector3 p;
-        Quaternion q;
-        BoxPose(i, n, p, q);
-        GameObject* box = GameObject::Create("Box");
-        box->transform().SetPositionAndRotation(p, q);
-        box->AddComponent<BoxCollider>();
-        box->AddComponent<Rigidbody>();
-      }
-      for (int i = 0; i < 50; ++i) engine.Tick(kStep);
-      const auto t0 = std::chrono::steady_clock::now();
-      engine.UnloadScene();
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    state.ResumeTiming();
+    Engine engine;
+    MakeBoxScene(n, nullptr);
+    for (int i = 0; i < 50; ++i) engine.Tick(kStep);
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.UnloadScene();
+    const double unload = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(unload);
+    seconds += unload;
   }
   state.counters["us_per_body"] = seconds * 1e6 / (static_cast<double>(state.iterations()) * n);
 }
-BENCHMARK(BM_UnloadBodies)->Arg(300)->Arg(3000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnloadBodies)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RawBullet)->Arg(100)->Arg(1000)->Arg(3000)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineStep)

@@ -16,7 +16,7 @@ void PhysicsWorld::OnPhysicsStep(float fixedDeltaTime) {
 }
 
 void PhysicsWorld::OnSceneUnloading() {
-  impl_->DropPairsOfLeaving(false);
+  impl_->DropPairsOfLeaving();
 }
 
 Vector3 PhysicsWorld::Gravity() const {

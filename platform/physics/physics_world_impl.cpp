@@ -154,8 +154,12 @@ class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
   TriggerPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
                        const btCollisionObjectWrapper* b, PhysicsWorldImpl& world, bool manifoldNow)
       : btActivatingCollisionAlgorithm(info, a, b), world_(world) {
-    if (manifoldNow)
-      manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    // Bullet tests a pair in the order it found it in, so its objects and parts are known from the start.
+    state_.a = a->getCollisionObject();
+    state_.b = b->getCollisionObject();
+    state_.partA = a->m_index;
+    state_.partB = b->m_index;
+    if (manifoldNow) manifold_ = m_dispatcher->getNewManifold(state_.a, state_.b);
     world_.AddTriggerPair(state_);
   }
   ~TriggerPairAlgorithm() override {
@@ -165,12 +169,7 @@ class TriggerPairAlgorithm final : public btActivatingCollisionAlgorithm {
 
   void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                         const btDispatcherInfo&, btManifoldResult*) override {
-    if (!manifold_)
-      manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
-    state_.a = a->getCollisionObject();
-    state_.b = b->getCollisionObject();
-    state_.partA = a->m_index;
-    state_.partB = b->m_index;
+    if (!manifold_) manifold_ = m_dispatcher->getNewManifold(state_.a, state_.b);
     state_.overlap = false;
     if (world_.TriggerOverOwnBody(*state_.a, *state_.b)) return;
     std::optional<bool> overlap = RoundsOverlap(*a, *b);
@@ -336,35 +335,36 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
   registrationsChanged_ = true;
 }
 
-void PhysicsWorldImpl::LeavingAll() {
+void PhysicsWorldImpl::DropAllPairsIfEnding() {
   if (allPairsDropped_) return;
   const Engine* engine = Engine::TryGet();
   if (!engine || !engine->IsShuttingDown()) return;
-  DropPairsOfLeaving(true);
+  DropPairs(nullptr);
   allPairsDropped_ = true;
 }
 
-void PhysicsWorldImpl::DropPairsOfLeaving(bool everything) {
+void PhysicsWorldImpl::DropPairsOfLeaving() {
   std::unordered_set<const btBroadphaseProxy*> leaving;
-  if (!everything) {
-    const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-      const auto* info = static_cast<const ObjectInfo*>(objects[i]->getUserPointer());
-      const GameObject* go = !info            ? nullptr
-                             : info->collider ? info->collider->gameObject
-                             : info->body     ? info->body->gameObject
-                                              : nullptr;
-      if (go && !go->IsPersistent()) leaving.insert(objects[i]->getBroadphaseHandle());
-    }
-    if (leaving.empty()) return;
+  const btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    const auto* info = static_cast<const ObjectInfo*>(objects[i]->getUserPointer());
+    const GameObject* go = !info            ? nullptr
+                           : info->collider ? info->collider->gameObject
+                           : info->body     ? info->body->gameObject
+                                            : nullptr;
+    if (go && !go->IsPersistent()) leaving.insert(objects[i]->getBroadphaseHandle());
   }
+  if (!leaving.empty()) DropPairs(&leaving);
+}
+
+void PhysicsWorldImpl::DropPairs(const std::unordered_set<const btBroadphaseProxy*>* leaving) {
   struct Drop final : btOverlapCallback {
     const std::unordered_set<const btBroadphaseProxy*>* leaving;  // null: every pair
     bool processOverlap(btBroadphasePair& pair) override {
       return !leaving || leaving->count(pair.m_pProxy0) || leaving->count(pair.m_pProxy1);
     }
   } drop;
-  drop.leaving = everything ? nullptr : &leaving;
+  drop.leaving = leaving;
   broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&drop, dispatcher_.get());
 }
 
@@ -373,7 +373,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider& c) {
   c.physics_ = nullptr;
   c.slot_ = -1;
   if (!r || !r->live || r->collider != &c) return;
-  LeavingAll();
+  DropAllPairsIfEnding();
   Unwatch(*r->transform, r->slot, false);
   registrationsChanged_ = true;
   RemoveOwnObject(*r);
@@ -424,7 +424,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
   rb.physics_ = nullptr;
   rb.slot_ = -1;
   if (!b || !b->live || b->rb != &rb) return;
-  LeavingAll();
+  DropAllPairsIfEnding();
   Unwatch(*b->transform, b->slot, true);
   registrationsChanged_ = true;
   rb.velocity_ = FromBt(b->body->getLinearVelocity());

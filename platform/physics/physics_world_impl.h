@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/transform.h"
@@ -110,8 +111,8 @@ class PhysicsWorldImpl {
 
   // Before many objects leave at once (a scene unload; everything, as the engine ends): Bullet would scan
   // every pair for each object that leaves, so the pairs of all that leaves go first, in one pass.
-  void DropPairsOfLeaving(bool everything);
-  void LeavingAll();  // DropPairsOfLeaving(true) once, when the engine is ending
+  void DropPairsOfLeaving();    // the pairs of every object not kept across scene loads
+  void DropAllPairsIfEnding();  // every pair, once, when the engine is ending
 
   // The trigger pairs our own narrowphase decides (it keeps no contact points), for the contact tracker.
   void AddTriggerPair(TriggerPairState& s);
@@ -167,6 +168,7 @@ class PhysicsWorldImpl {
   void EnterWorld(BodyRec& b);
   bool HoldsMovingJoint(const BodyRec& b) const;
   void WriteBack(BodyRec& b);
+  void DropPairs(const std::unordered_set<const btBroadphaseProxy*>* leaving);  // null: every pair
 
   std::vector<TriggerPairState*> triggerPairs_;  // before Bullet, whose pairs leave it as Bullet goes
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -26,24 +26,24 @@ TypeRegistry& TypeRegistry::Global() {
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
-  auto it = byType_.find(type);
+  auto it = byType_.find(type.name());
   return it == byType_.end() ? nullptr : it->second;
 }
 
 TypeInfo* TypeRegistry::FindMutable(std::type_index type) {
-  auto it = byType_.find(type);
+  auto it = byType_.find(type.name());
   return it == byType_.end() ? nullptr : it->second;
 }
 
 TypeInfo& TypeRegistry::Insert(std::unique_ptr<TypeInfo> info) {
   TypeInfo* raw = info.get();
   byName_[raw->name] = raw;
-  byType_[raw->type] = raw;
+  byType_[raw->type.name()] = raw;
   types_.push_back(std::move(info));
   return *raw;
 }

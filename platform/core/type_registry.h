@@ -91,9 +91,16 @@ class TypeRegistry {
  private:
   TypeInfo* FindMutable(std::type_index type);
   TypeInfo& Insert(std::unique_ptr<TypeInfo> info);
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
   std::vector<std::unique_ptr<TypeInfo>> types_;
-  std::unordered_map<std::string, TypeInfo*> byName_;
-  std::unordered_map<std::type_index, TypeInfo*> byType_;
+  std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
+  // Keyed by the address of the type's name: the game links into one executable, so each type has one
+  // type_info and one name, and a lookup hashes a pointer rather than the whole mangled name (modules
+  // register their types many times over at start-up, each time asking whether they already are).
+  std::unordered_map<const char*, TypeInfo*> byType_;
 };
 
 template <class T>

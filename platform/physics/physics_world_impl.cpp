@@ -253,7 +253,13 @@ struct PhysicsWorldImpl::BroadphaseFilter final : btOverlapFilterCallback {
 
 PhysicsWorldImpl::PhysicsWorldImpl() : contacts_(*this) {
   layerMasks_.fill(~0u);
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 manifolds and 4096 pair algorithms, megabytes that it touches page by
+  // page before the first step: a tenth of a small level's start. A level keeps a few hundred of each, and
+  // anything past a pool comes from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<Dispatcher>(config_.get(), this);
   broadphase_ = std::make_unique<QueryBroadphase>();
   filter_ = std::make_unique<BroadphaseFilter>();

@@ -1,5 +1,7 @@
 #include "app/register_types.h"
 
+#include "platform/core/type_registry.h"
+
 // Modules join as they are built; the build defines TETHER_HAS_<TARGET> for each one linked in.
 #if TETHER_HAS_PLATFORM_PHYSICS
 #include "platform/physics/physics_types.h"
@@ -78,6 +80,7 @@
 namespace tether::app {
 
 void RegisterAllTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterAllTypes)) return;
 #if TETHER_HAS_PLATFORM_PHYSICS
   platform::RegisterPhysicsTypes();
 #endif

@@ -13,6 +13,7 @@
 namespace game::camera {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::player::RegisterTypes();
   platform::RegisterCameraTypes();
   auto& r = platform::TypeRegistry::Global();

@@ -33,6 +33,7 @@
 namespace game::capture {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::destructibles::RegisterTypes();
   game::camera::RegisterTypes();
   toolkit::timing::RegisterTypes();

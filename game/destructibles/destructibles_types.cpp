@@ -33,6 +33,7 @@
 namespace game::destructibles {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   platform::RegisterPhysicsTypes();
   platform::RegisterRenderTypes();
   auto& r = platform::TypeRegistry::Global();

@@ -21,6 +21,7 @@
 namespace game::economy {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::capture::RegisterTypes();
   game::destructibles::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();

@@ -9,6 +9,7 @@
 namespace game::effects {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::player::RegisterTypes();
   platform::RegisterRenderTypes();
   auto& r = platform::TypeRegistry::Global();

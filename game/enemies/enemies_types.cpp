@@ -11,8 +11,8 @@
 #include "game/enemies/main_enemy_animation_manager.h"
 #include "game/enemies/patrolling_enemy_controller.h"
 #include "game/enemies/ragdoll_controller.h"
-#include "game/enemies/turret_types.h"
 #include "game/enemies/running_enemy_controller.h"
+#include "game/enemies/turret_types.h"
 #include "game/enemies/vision_types.h"
 #include "platform/core/type_registry.h"
 #include "platform/navigation/navigation_types.h"
@@ -20,6 +20,7 @@
 namespace game::enemies {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::capture::RegisterTypes();
   game::destructibles::RegisterBarrelTypes();
   RegisterVisionTypes();

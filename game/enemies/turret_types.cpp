@@ -13,6 +13,7 @@
 namespace game::enemies {
 
 void RegisterTurretTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTurretTypes)) return;
   auto& r = platform::TypeRegistry::Global();
   r.Add<TurretController>("TurretController");
   r.Add<TurretProjectile>("TurretProjectile");

@@ -8,6 +8,7 @@
 namespace game::enemies {
 
 void RegisterVisionTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterVisionTypes)) return;
   game::destructibles::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();
   r.Add<LocatePlayerController>("LocatePlayerController");

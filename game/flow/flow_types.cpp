@@ -8,6 +8,7 @@
 namespace game::flow {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   toolkit::windows::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();
   r.Add<GameManager>("GameManager");

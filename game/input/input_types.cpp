@@ -11,6 +11,7 @@
 namespace game::input {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::flow::RegisterTypes();
   toolkit::windows::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();

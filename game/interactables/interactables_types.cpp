@@ -31,6 +31,7 @@
 namespace game::interactables {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::capture::RegisterTypes();
   game::economy::RegisterTypes();
   game::enemies::RegisterTypes();

@@ -11,6 +11,7 @@
 namespace game::level {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::interactables::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();
   r.Add<RoomDescription>("RoomDescription");

@@ -23,6 +23,7 @@
 namespace game::missions {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::effects::RegisterTypes();
   game::input::RegisterTypes();
   game::enemies::RegisterTypes();

@@ -16,6 +16,7 @@
 namespace game::player {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::flow::RegisterTypes();
   game::input::RegisterTypes();
   platform::RegisterPhysicsTypes();

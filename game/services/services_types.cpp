@@ -15,6 +15,7 @@
 namespace game::services {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::flow::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();
   r.Add<AttributionSettings>("AttributionSettings");

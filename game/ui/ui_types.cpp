@@ -12,6 +12,7 @@
 namespace game::ui {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   game::missions::RegisterTypes();
   game::economy::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();

@@ -9,6 +9,7 @@
 namespace platform {
 
 void RegisterAnimationTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterAnimationTypes)) return;
   auto& r = TypeRegistry::Global();
   r.Add<AnimationClip>("AnimationClip");
   r.Add<AnimatorController>("AnimatorController");

@@ -10,6 +10,7 @@
 namespace platform {
 
 void RegisterCameraTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterCameraTypes)) return;
   RegisterRenderTypes();
   auto& r = TypeRegistry::Global();
   r.Add<VirtualCamera>("VirtualCamera");

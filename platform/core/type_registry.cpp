@@ -1,5 +1,7 @@
 #include "platform/core/type_registry.h"
 
+#include <unordered_set>
+
 namespace platform {
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
@@ -18,6 +20,11 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
   for (const TypeInfo* t = this; t; t = t->base)
     if (t == &other) return true;
   return false;
+}
+
+bool TypeRegistry::FirstRegistration(void (*module)()) {
+  static std::unordered_set<void (*)()> asked;
+  return asked.insert(module).second;
 }
 
 TypeRegistry& TypeRegistry::Global() {

@@ -83,6 +83,10 @@ class TypeRegistry {
     return ref;
   }
 
+  // Modules register the modules they stand on, so most are asked many times over: whether `module` is
+  // asked for the first time.
+  static bool FirstRegistration(void (*module)());
+
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
   const TypeInfo* Of(const Object& object) const { return Find(std::type_index(typeid(object))); }

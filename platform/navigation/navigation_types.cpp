@@ -10,6 +10,7 @@
 namespace platform {
 
 void RegisterNavigationTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterNavigationTypes)) return;
   RegisterPhysicsTypes();
   auto& r = TypeRegistry::Global();
   r.Add<NavMeshSurface>("NavMeshSurface");

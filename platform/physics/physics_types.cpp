@@ -79,6 +79,7 @@ bool FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyCo
 }
 
 void RegisterPhysicsTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterPhysicsTypes)) return;
   TypeRegistry& r = TypeRegistry::Global();
   r.Add<PhysicsSettings>("PhysicsSettings");
   r.Add<Rigidbody>("Rigidbody");

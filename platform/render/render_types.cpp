@@ -17,6 +17,7 @@
 namespace platform {
 
 void RegisterRenderTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterRenderTypes)) return;
   RegisterPhysicsTypes();
   auto& r = TypeRegistry::Global();
   r.Add<Material>("Material");

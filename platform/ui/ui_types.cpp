@@ -17,6 +17,7 @@
 namespace platform {
 
 void RegisterUiTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterUiTypes)) return;
   TypeRegistry& r = TypeRegistry::Global();
   r.Add<RectTransform>("RectTransform");
   r.Add<Canvas>("Canvas");

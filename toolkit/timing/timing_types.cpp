@@ -8,6 +8,7 @@
 namespace toolkit::timing {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   auto& r = platform::TypeRegistry::Global();
   r.Add<TempBehaviour>("TempBehaviour");
   r.Add<EaseDescription>("EaseDescription");

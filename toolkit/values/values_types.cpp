@@ -9,6 +9,7 @@
 namespace toolkit::values {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   auto& r = platform::TypeRegistry::Global();
   // Abstract bases first, so the concrete types inherit their fields.
   r.Add<PIntAbc>("PIntAbc");

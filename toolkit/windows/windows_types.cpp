@@ -13,6 +13,7 @@
 namespace toolkit::windows {
 
 void RegisterTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterTypes)) return;
   platform::RegisterUiTypes();
   timing::RegisterTypes();
   auto& r = platform::TypeRegistry::Global();

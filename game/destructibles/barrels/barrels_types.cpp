@@ -9,6 +9,7 @@
 namespace game::destructibles {
 
 void RegisterBarrelTypes() {
+  if (!platform::TypeRegistry::FirstRegistration(&RegisterBarrelTypes)) return;
   game::capture::RegisterTypes();
   RegisterTypes();
   auto& r = platform::TypeRegistry::Global();

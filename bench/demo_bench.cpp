@@ -1,6 +1,8 @@
 // The shipped demo replay, and every level's winning replay, headless: simulated seconds per wall second, and
 // the median and worst frame. Each level replay starts from a fresh store at its own level, as the
 // playthrough tests start it. Target: simulated over wall time >= 500x.
+// BM_GameFrameOfTypicalLevel plays the hand-made levels' winning replays and times what a frame costs
+// besides the physics simulation and the crowds. Target: <= 0.1 ms for a typical level.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 
 #include "app/replay.h"
 #include "app/replay_session.h"
+#include "platform/navigation/navigation_system.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/memory_prefs_store.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/content_root.h"
@@ -153,5 +157,73 @@ void BM_LevelReplays(benchmark::State& state) {
   state.SetLabel("worst frame in " + worstLevel);
 }
 BENCHMARK(BM_LevelReplays)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Each frame's wall time less the time the physics world spent simulating (sync, Bullet's steps, write-back,
+// contact gathering) and the crowds spent updating in it. What is left is the game's code and the engine
+// around it: behaviours, trigger and contact callbacks, ray and sweep queries, agents, animation, UI and
+// tweens. The typical level is the median of the hand-made levels' median frames (and of their mean frames,
+// which count the rare heavy frame too); the generated levels, whose rooms hold several times as much, are
+// left out.
+void BM_GameFrameOfTypicalLevel(benchmark::State& state) {
+  constexpr float kDt = 1.0f / 60.0f;
+  std::string error;
+  std::vector<LevelReplay> levels = WinningReplays(error);
+  std::erase_if(levels, [](const LevelReplay& l) { return l.scene.starts_with("Generated"); });
+  if (levels.empty()) {
+    state.SkipWithError(error.empty() ? "no hand-made level replays" : error.c_str());
+    return;
+  }
+  std::vector<double> levelMedians, levelMeans;
+  std::string slowest;
+  double slowestMedian = 0;
+  for (auto _ : state) {
+    for (const LevelReplay& level : levels) {
+      MemoryPrefsStore store;
+      Prefs::SetStore(&store);
+      std::vector<double> frameMs;
+      {
+        tether::app::ReplaySession session(level.events, 1080, 1920, 0);
+        if (!session.LoadLevel(level.buildIndex, error)) {
+          state.SkipWithError(error.c_str());
+          Prefs::SetStore(nullptr);
+          return;
+        }
+        Engine& engine = session.engine();
+        auto excluded = [&engine] {
+          const PhysicsWorld* physics = engine.FindService<PhysicsWorld>();
+          const NavigationSystem* navigation = engine.FindService<NavigationSystem>();
+          return (physics ? physics->SimulationSeconds() : 0.0) +
+                 (navigation ? navigation->CrowdSeconds() : 0.0);
+        };
+        const long frames = level.events.empty() ? 600 : level.events.back().frame + 1;
+        for (long f = 0; f < frames; ++f) {
+          const double before = excluded();
+          const auto t0 = std::chrono::steady_clock::now();
+          engine.Tick(session.DeltaFor(f, kDt));
+          const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+          frameMs.push_back((seconds - (excluded() - before)) * 1000.0);
+        }
+      }
+      Prefs::SetStore(nullptr);
+      std::sort(frameMs.begin(), frameMs.end());
+      const double median = frameMs[frameMs.size() / 2];
+      levelMedians.push_back(median);
+      double sum = 0;
+      for (double ms : frameMs) sum += ms;
+      levelMeans.push_back(sum / static_cast<double>(frameMs.size()));
+      if (median > slowestMedian) {
+        slowestMedian = median;
+        slowest = level.scene;
+      }
+    }
+  }
+  std::sort(levelMedians.begin(), levelMedians.end());
+  std::sort(levelMeans.begin(), levelMeans.end());
+  state.counters["typical_level_ms"] = levelMedians[levelMedians.size() / 2];
+  state.counters["typical_level_mean_ms"] = levelMeans[levelMeans.size() / 2];
+  state.counters["slowest_level_ms"] = slowestMedian;
+  state.SetLabel("slowest: " + slowest);
+}
+BENCHMARK(BM_GameFrameOfTypicalLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

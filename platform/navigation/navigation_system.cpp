@@ -1,6 +1,7 @@
 #include "platform/navigation/navigation_system.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
@@ -52,8 +53,10 @@ void NavigationSystem::Step(float deltaTime) {
   Prepare();
   for (NavMeshAgent* a : agents_) a->PrepareStep(*this);
   if (!(deltaTime > 0)) return;
+  const auto start = std::chrono::steady_clock::now();
   for (NavMeshSurface* s : surfaces_)
     if (NavMeshData* d = s->Data()) d->Crowd().Update(deltaTime);
+  crowdSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   for (NavMeshAgent* a : agents_) a->FinishStep(deltaTime);
 }
 

@@ -30,6 +30,8 @@ class NavigationSystem : public EngineService {
                            Vector3& nearest);
   const std::vector<NavMeshSurface*>& Surfaces() const { return surfaces_; }
   const std::vector<NavMeshAgent*>& Agents() const { return agents_; }
+  // Wall seconds spent in the crowds' updates so far, for profiling.
+  double CrowdSeconds() const { return crowdSeconds_; }
 
   // Registration by the components, while they are enabled.
   void AddSurface(NavMeshSurface& s);
@@ -50,6 +52,7 @@ class NavigationSystem : public EngineService {
   std::vector<NavMeshAgent*> agents_;
   std::vector<NavMeshObstacle*> obstacles_;
   bool building_ = false;
+  double crowdSeconds_ = 0;
 };
 
 }  // namespace platform

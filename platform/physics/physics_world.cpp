@@ -51,6 +51,10 @@ void PhysicsWorld::SyncTransforms() {
 int PhysicsWorld::SimulatedObjectCount() const {
   return impl_->World().getNumCollisionObjects();
 }
+double PhysicsWorld::SimulationSeconds() const {
+  return impl_->SimulationSeconds();
+}
+
 uint64_t PhysicsWorld::StepCount() const {
   return impl_->StepCount();
 }

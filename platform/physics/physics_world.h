@@ -37,6 +37,9 @@ class PhysicsWorld final : public EngineService {
   // Counts for tests and diagnostics.
   int SimulatedObjectCount() const;
   uint64_t StepCount() const;
+  // Wall seconds spent simulating so far: syncing, Bullet's steps, write-back and contact gathering, not the
+  // trigger and contact callbacks (game code). For profiling.
+  double SimulationSeconds() const;
 
   detail::PhysicsWorldImpl& Impl() { return *impl_; }
 

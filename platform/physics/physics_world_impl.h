@@ -121,6 +121,7 @@ class PhysicsWorldImpl {
 
   btDiscreteDynamicsWorld& World() { return *world_; }
   uint64_t StepCount() const { return steps_; }
+  double SimulationSeconds() const { return simulationSeconds_; }
   size_t ColliderSlots() const { return colliders_.size(); }
   // Changes whenever colliders are attached to bodies anew.
   uint64_t AttachmentRevision() const { return attachmentRevision_; }
@@ -208,6 +209,7 @@ class PhysicsWorldImpl {
   std::array<uint32_t, 32> layerMasks_;
   ContactTracker contacts_;
   uint64_t steps_ = 0;
+  double simulationSeconds_ = 0;
   bool allPairsDropped_ = false;  // the engine is ending and its pairs are gone
 };
 

@@ -1,5 +1,6 @@
 // One fixed step: pending forces in, Bullet's step, joint projection, poses written back, then callbacks.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -37,6 +38,7 @@ void SwingTwist(Quaternion q, Quaternion& swing, Quaternion& twist) {
 }  // namespace
 
 void PhysicsWorldImpl::Step(float dt) {
+  const auto start = std::chrono::steady_clock::now();
   Sync();
   for (auto& b : bodies_)
     if (b->live && b->inWorld) ApplyPending(*b, dt);
@@ -47,6 +49,7 @@ void PhysicsWorldImpl::Step(float dt) {
     if (b->live && b->inWorld) WriteBack(*b);
   StopFallenBodies();
   contacts_.Gather(*world_->getDispatcher());
+  simulationSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   contacts_.Dispatch();
 }
 

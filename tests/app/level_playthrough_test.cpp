@@ -131,6 +131,53 @@ std::string CaseName(const ::testing::TestParamInfo<LevelCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlaythroughTest, ::testing::ValuesIn(Cases()), CaseName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelPlaythroughTest);
 
+// A player who taps start and stands still must get time to look around: no guard may see them in the first
+// seconds, whichever patrol point each guard's random first walk takes (the seed decides it, and the window
+// does not draw the same numbers as a headless run).
+class LevelStartTest : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelStartTest, NoEnemySeesAPlayerWhoStandsAtTheStart) {
+  const LevelCase& c = GetParam();
+  constexpr long kStandFrames = 8 * 60;
+  const std::string taps = R"({"frame":20,"touch":{"id":0,"phase":"began","x":540,"y":700}}
+{"frame":22,"touch":{"id":0,"phase":"ended","x":540,"y":700}})";
+  std::string error;
+  std::vector<tether::app::ReplayEvent> replay;
+  ASSERT_TRUE(tether::app::ParseReplay(taps, "start taps", replay, error)) << error;
+  for (unsigned long long seed = 0; seed < 6; ++seed) {
+    tether::testing::ScopedMemoryPrefs prefs;
+    tether::app::ReplaySession session(replay, 1080, 1920, seed);
+    long startedAt = -1, seenAt = -1;
+    std::string seenBy;
+    long frame = 0;
+    const int sink = Trace::AddSink([&](const TraceRecord& r) {
+      if (r.event == "OnLevelStarted" && startedAt < 0) startedAt = frame;
+      if ((r.event == "EnemyAlert" || r.event == "OnGameOver") && seenAt < 0) {
+        seenAt = frame;
+        seenBy = r.event;
+      }
+    });
+    ASSERT_TRUE(session.LoadLevel(c.level, error)) << error;
+    for (; frame < 23 + kStandFrames && seenAt < 0; ++frame)
+      session.engine().Tick(session.DeltaFor(frame, kDt));
+    Trace::RemoveSink(sink);
+    EXPECT_GE(startedAt, 0) << c.scene << " with seed " << seed
+                            << ": the start tap did not start the mission";
+    EXPECT_LT(seenAt, 0) << c.scene << " with seed " << seed << ": " << seenBy << " at frame " << seenAt
+                         << ", though the player never moved";
+  }
+}
+
+std::vector<LevelCase> LevelsWithEnemies() {
+  std::vector<LevelCase> cases;
+  for (const LevelCase& c : Cases())
+    if (c.win && HasEnemies(c.scene)) cases.push_back(c);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelStartTest, ::testing::ValuesIn(LevelsWithEnemies()), CaseName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelStartTest);
+
 // Hand-made levels (compiled from content/maps/<Scene>.map) ship their replays with the map; a generated
 // level's replay depends on the level index that seeds its rooms, so it is written once the list settles.
 TEST(LevelReplaysTest, EveryHandMadeLevelHasAWinningReplayAndLevelsWithEnemiesALosingOne) {

@@ -206,5 +206,24 @@ class ErrorTest(unittest.TestCase):
                 self.assertIn(words, message)
 
 
+class ShippedMapsTest(unittest.TestCase):
+    MAPS = sorted((pathlib.Path(__file__).resolve().parents[2] / "content" / "maps").glob("*.map"))
+
+    def test_the_camera_behind_the_start_sees_the_whole_character(self):
+        # The camera follows from behind and above: a wall in the cell behind the start would hide the
+        # character's legs when the level begins.
+        self.assertTrue(self.MAPS)
+        for path in self.MAPS:
+            level = levelmap.parse(str(path), path.read_text())
+            row = next(r for r, line in enumerate(level.grid) if "P" in line)
+            column = level.grid[row].index("P")
+            east, _, north = level.forward
+            behind_row, behind_column = row + north, column - east  # rows run north to south
+            inside = 0 <= behind_row < len(level.grid) and 0 <= behind_column < len(level.grid[behind_row])
+            behind = level.grid[behind_row][behind_column] if inside else " "
+            with self.subTest(map=path.name):
+                self.assertNotEqual(behind, "#", f"{path.name}: a wall stands right behind the player start")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlaythroughTest, ::testing::ValuesIn(Case
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LevelPlaythroughTest);
 
 // A player who taps start and stands still must get time to look around: no guard may see them in the first
-// seconds, whichever patrol point each guard's random first walk takes (the seed decides it, and the window
-// does not draw the same numbers as a headless run).
+// seconds, whichever patrol point each guard's random first walk takes (the seed decides it here; in free
+// play in the window either way turns up).
 class LevelStartTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelStartTest, NoEnemySeesAPlayerWhoStandsAtTheStart) {

@@ -107,8 +107,26 @@ std::vector<LevelReplay> WinningReplays(std::string& error) {
   return result;
 }
 
+constexpr float kLevelDt = 1.0f / 60.0f;
+
+// Plays one level's replay headless from a fresh store, calling `frame(engine, dt)` to tick each of its
+// frames. False, with the reason, when the level does not load.
+template <class Frame>
+bool PlayLevel(const LevelReplay& level, std::string& error, Frame frame) {
+  MemoryPrefsStore store;
+  Prefs::SetStore(&store);
+  bool loaded = false;
+  {
+    tether::app::ReplaySession session(level.events, 1080, 1920, 0);
+    loaded = session.LoadLevel(level.buildIndex, error);
+    const long frames = level.events.empty() ? 600 : level.events.back().frame + 1;
+    for (long f = 0; loaded && f < frames; ++f) frame(session.engine(), session.DeltaFor(f, kLevelDt));
+  }
+  Prefs::SetStore(nullptr);
+  return loaded;
+}
+
 void BM_LevelReplays(benchmark::State& state) {
-  constexpr float kDt = 1.0f / 60.0f;
   std::string error;
   const std::vector<LevelReplay> levels = WinningReplays(error);
   if (levels.empty()) {
@@ -121,32 +139,23 @@ void BM_LevelReplays(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     for (const LevelReplay& level : levels) {
-      MemoryPrefsStore store;
-      Prefs::SetStore(&store);
-      {
-        tether::app::ReplaySession session(level.events, 1080, 1920, 0);
-        if (!session.LoadLevel(level.buildIndex, error)) {
-          state.SkipWithError(error.c_str());
-          Prefs::SetStore(nullptr);
-          return;
+      const bool played = PlayLevel(level, error, [&](Engine& engine, float dt) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.Tick(dt);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        frameMs.push_back(ms);
+        wall += ms / 1000.0;
+        simulated += dt;
+        if (ms > worst) {
+          worst = ms;
+          worstLevel = level.scene;
         }
-        const long frames = level.events.empty() ? 600 : level.events.back().frame + 1;
-        const auto start = std::chrono::steady_clock::now();
-        for (long f = 0; f < frames; ++f) {
-          const auto t0 = std::chrono::steady_clock::now();
-          session.engine().Tick(session.DeltaFor(f, kDt));
-          const double ms =
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-          frameMs.push_back(ms);
-          if (ms > worst) {
-            worst = ms;
-            worstLevel = level.scene;
-          }
-        }
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        simulated += frames * kDt;
+      });
+      if (!played) {
+        state.SkipWithError(error.c_str());
+        return;
       }
-      Prefs::SetStore(nullptr);
     }
   }
   std::sort(frameMs.begin(), frameMs.end());
@@ -165,7 +174,6 @@ BENCHMARK(BM_LevelReplays)->Unit(benchmark::kMillisecond)->Iterations(1);
 // which count the rare heavy frame too); the generated levels, whose rooms hold several times as much, are
 // left out.
 void BM_GameFrameOfTypicalLevel(benchmark::State& state) {
-  constexpr float kDt = 1.0f / 60.0f;
   std::string error;
   std::vector<LevelReplay> levels = WinningReplays(error);
   std::erase_if(levels, [](const LevelReplay& l) { return l.scene.starts_with("Generated"); });
@@ -178,33 +186,24 @@ void BM_GameFrameOfTypicalLevel(benchmark::State& state) {
   double slowestMedian = 0;
   for (auto _ : state) {
     for (const LevelReplay& level : levels) {
-      MemoryPrefsStore store;
-      Prefs::SetStore(&store);
       std::vector<double> frameMs;
-      {
-        tether::app::ReplaySession session(level.events, 1080, 1920, 0);
-        if (!session.LoadLevel(level.buildIndex, error)) {
-          state.SkipWithError(error.c_str());
-          Prefs::SetStore(nullptr);
-          return;
-        }
-        Engine& engine = session.engine();
+      const bool played = PlayLevel(level, error, [&](Engine& engine, float dt) {
         auto excluded = [&engine] {
           const PhysicsWorld* physics = engine.FindService<PhysicsWorld>();
           const NavigationSystem* navigation = engine.FindService<NavigationSystem>();
           return (physics ? physics->SimulationSeconds() : 0.0) +
                  (navigation ? navigation->CrowdSeconds() : 0.0);
         };
-        const long frames = level.events.empty() ? 600 : level.events.back().frame + 1;
-        for (long f = 0; f < frames; ++f) {
-          const double before = excluded();
-          const auto t0 = std::chrono::steady_clock::now();
-          engine.Tick(session.DeltaFor(f, kDt));
-          const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-          frameMs.push_back((seconds - (excluded() - before)) * 1000.0);
-        }
+        const double before = excluded();
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.Tick(dt);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        frameMs.push_back((seconds - (excluded() - before)) * 1000.0);
+      });
+      if (!played || frameMs.empty()) {
+        state.SkipWithError(error.empty() ? (level.scene + " ran no frame").c_str() : error.c_str());
+        return;
       }
-      Prefs::SetStore(nullptr);
       std::sort(frameMs.begin(), frameMs.end());
       const double median = frameMs[frameMs.size() / 2];
       levelMedians.push_back(median);

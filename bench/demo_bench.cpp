@@ -167,6 +167,12 @@ void BM_LevelReplays(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelReplays)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+double SimulationAndCrowdSeconds(const Engine& engine) {
+  const PhysicsWorld* physics = engine.FindService<PhysicsWorld>();
+  const NavigationSystem* navigation = engine.FindService<NavigationSystem>();
+  return (physics ? physics->SimulationSeconds() : 0.0) + (navigation ? navigation->CrowdSeconds() : 0.0);
+}
+
 // Each frame's wall time less the time the physics world spent simulating (sync, Bullet's steps, write-back,
 // contact gathering) and the crowds spent updating in it. What is left is the game's code and the engine
 // around it: behaviours, trigger and contact callbacks, ray and sweep queries, agents, animation, UI and
@@ -188,17 +194,11 @@ void BM_GameFrameOfTypicalLevel(benchmark::State& state) {
     for (const LevelReplay& level : levels) {
       std::vector<double> frameMs;
       const bool played = PlayLevel(level, error, [&](Engine& engine, float dt) {
-        auto excluded = [&engine] {
-          const PhysicsWorld* physics = engine.FindService<PhysicsWorld>();
-          const NavigationSystem* navigation = engine.FindService<NavigationSystem>();
-          return (physics ? physics->SimulationSeconds() : 0.0) +
-                 (navigation ? navigation->CrowdSeconds() : 0.0);
-        };
-        const double before = excluded();
+        const double before = SimulationAndCrowdSeconds(engine);
         const auto t0 = std::chrono::steady_clock::now();
         engine.Tick(dt);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        frameMs.push_back((seconds - (excluded() - before)) * 1000.0);
+        frameMs.push_back((seconds - (SimulationAndCrowdSeconds(engine) - before)) * 1000.0);
       });
       if (!played || frameMs.empty()) {
         state.SkipWithError(error.empty() ? (level.scene + " ran no frame").c_str() : error.c_str());

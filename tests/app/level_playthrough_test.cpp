@@ -23,6 +23,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/content_root.h"
 #include "tests/support/scoped_memory_prefs.h"
+#include "tests/support/trace_recorder.h"
 
 namespace {
 using namespace platform;
@@ -90,24 +91,20 @@ TEST_P(LevelPlaythroughTest, ReplayEndsTheLevelAsItShould) {
   tether::testing::ScopedMemoryPrefs prefs;
   tether::app::ReplaySession session(replay, 1080, 1920, 0);
   ASSERT_TRUE(session.Ready(error)) << error;
-  std::vector<TraceRecord> events;
-  const int sink = Trace::AddSink([&](const TraceRecord& r) {
-    if (r.event == wanted || r.event == unwanted || r.event == "SceneLoaded") events.push_back(r);
-  });
+  tether::testing::TraceRecorder trace;
   ASSERT_TRUE(session.LoadLevel(c.level, error)) << error;
 
   const long last = static_cast<long>(replay.back().frame) + tether::app::kSettleFrames;
   long endAt = last;
   for (long f = 0; f <= endAt; ++f) {
+    const size_t seen = trace.records.size();
     session.engine().Tick(session.DeltaFor(f, kDt));
-    if (endAt == last)
-      for (auto& r : events)
-        if (r.event == wanted) endAt = std::min(last, f + kAfterEvent);
+    for (size_t i = seen; i < trace.records.size() && endAt == last; ++i)
+      if (trace.records[i].event == wanted) endAt = std::min(last, f + kAfterEvent);
   }
-  Trace::RemoveSink(sink);
 
   int got = 0, stray = 0, loads = 0;
-  for (auto& r : events) {
+  for (auto& r : trace.records) {
     got += r.event == wanted;
     stray += r.event == unwanted;
     loads += r.event == "SceneLoaded";
@@ -138,31 +135,33 @@ class LevelStartTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelStartTest, NoEnemySeesAPlayerWhoStandsAtTheStart) {
   const LevelCase& c = GetParam();
-  constexpr long kStandFrames = 8 * 60;
+  // A tap on the start window's button, lifted at frame 22; then 8 s of standing.
   const std::string taps = R"({"frame":20,"touch":{"id":0,"phase":"began","x":540,"y":700}}
 {"frame":22,"touch":{"id":0,"phase":"ended","x":540,"y":700}})";
+  constexpr long kLastFrame = 22 + 8 * 60;
   std::string error;
   std::vector<tether::app::ReplayEvent> replay;
   ASSERT_TRUE(tether::app::ParseReplay(taps, "start taps", replay, error)) << error;
   for (unsigned long long seed = 0; seed < 6; ++seed) {
     tether::testing::ScopedMemoryPrefs prefs;
     tether::app::ReplaySession session(replay, 1080, 1920, seed);
-    long startedAt = -1, seenAt = -1;
-    std::string seenBy;
-    long frame = 0;
-    const int sink = Trace::AddSink([&](const TraceRecord& r) {
-      if (r.event == "OnLevelStarted" && startedAt < 0) startedAt = frame;
-      if ((r.event == "EnemyAlert" || r.event == "OnGameOver") && seenAt < 0) {
-        seenAt = frame;
-        seenBy = r.event;
-      }
-    });
     ASSERT_TRUE(session.LoadLevel(c.level, error)) << error;
-    for (; frame < 23 + kStandFrames && seenAt < 0; ++frame)
+    tether::testing::TraceRecorder trace;
+    bool started = false;
+    long seenAt = -1;
+    std::string seenBy;
+    for (long frame = 0; frame <= kLastFrame && seenAt < 0; ++frame) {
       session.engine().Tick(session.DeltaFor(frame, kDt));
-    Trace::RemoveSink(sink);
-    EXPECT_GE(startedAt, 0) << c.scene << " with seed " << seed
-                            << ": the start tap did not start the mission";
+      for (const TraceRecord& r : trace.records) {
+        started = started || r.event == "OnLevelStarted";
+        if ((r.event == "EnemyAlert" || r.event == "OnGameOver") && seenAt < 0) {
+          seenAt = frame;
+          seenBy = r.event;
+        }
+      }
+      trace.Clear();
+    }
+    EXPECT_TRUE(started) << c.scene << " with seed " << seed << ": the start tap did not start the mission";
     EXPECT_LT(seenAt, 0) << c.scene << " with seed " << seed << ": " << seenBy << " at frame " << seenAt
                          << ", though the player never moved";
   }

@@ -399,7 +399,10 @@ def runs(row: str, wanted) -> list[tuple[int, int]]:
     return result
 
 
-def box(name: str, centre, size, material: str) -> dict:
+def box(name: str, centre, size, material: str, casts_shadow: bool = True) -> dict:
+    renderer = {"type": "MeshRenderer", "material": material}
+    if not casts_shadow:
+        renderer["castShadows"] = False
     return {
         "name": name,
         "position": [round(v, 4) for v in centre],
@@ -407,7 +410,7 @@ def box(name: str, centre, size, material: str) -> dict:
         "components": [
             {"type": "BoxCollider"},
             {"type": "MeshFilter", "mesh": "Cube"},
-            {"type": "MeshRenderer", "material": material},
+            renderer,
         ],
     }
 
@@ -506,8 +509,10 @@ def compile_map(level: LevelMap) -> dict:
         for a, b in runs(row, lambda ch: not holed(ch)):
             x0, z = centre_of(r, a)
             x1, _ = centre_of(r, b - 1)
+            # Nothing lies below the ground for it to shade, and drawing it into the shadow map costs the
+            # most of any caster.
             geometry.append(box(f"Ground {r}.{a}", ((x0 + x1) / 2, -0.5, z), ((b - a) * s, 1, s),
-                                level.ground_material))
+                                level.ground_material, casts_shadow=False))
         for a, b in runs(row, lambda ch: ch == "#"):
             x0, z = centre_of(r, a)
             x1, _ = centre_of(r, b - 1)

@@ -30,11 +30,14 @@ FLOOR = "Level/Materials/RoomFloor"
 WALL = "Level/Materials/RoomWall"
 
 
-def box(name, pos, scale, material, collider=True):
+def box(name, pos, scale, material, collider=True, casts_shadow=True):
     comps = []
     if collider:
         comps.append({"type": "BoxCollider"})
-    comps += [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": material}]
+    renderer = {"type": "MeshRenderer", "material": material}
+    if not casts_shadow:
+        renderer["castShadows"] = False  # nothing lies below a floor for it to shade
+    comps += [{"type": "MeshFilter", "mesh": "Cube"}, renderer]
     return {"name": name, "position": list(pos), "scale": list(scale), "components": comps}
 
 
@@ -119,7 +122,7 @@ def room(name, comment, enters, exits, content, patrol=None, variants=None):
         "exitRightPoints": p("right", "Exit"),
         "colliderListeners": [f"{name}/EntryTrigger"],
     }
-    children = [box("Floor", (0, -0.5, 0), (2 * HALF, 1, 2 * HALF), FLOOR)]
+    children = [box("Floor", (0, -0.5, 0), (2 * HALF, 1, 2 * HALF), FLOOR, casts_shadow=False)]
     children += walls(open_sides)
     children.append(points(enters, exits))
     children.append({"name": "EntryTrigger", "position": [0, 1, 0], "layer": ROOM_ENTRY_LAYER,

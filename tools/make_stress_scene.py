@@ -27,9 +27,12 @@ def r4(v: float) -> float:
     return round(v, 4)
 
 
-def block(name: str, centre, size, material: str, collider=True) -> dict:
+def block(name: str, centre, size, material: str, collider=True, casts_shadow=True) -> dict:
     components = [{"type": "BoxCollider"}] if collider else []
-    components += [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": material}]
+    renderer = {"type": "MeshRenderer", "material": material}
+    if not casts_shadow:
+        renderer["castShadows"] = False  # nothing lies below the ground for it to shade
+    components += [{"type": "MeshFilter", "mesh": "Cube"}, renderer]
     return {"name": name, "position": [r4(v) for v in centre], "scale": [r4(v) for v in size],
             "components": components}
 
@@ -37,7 +40,8 @@ def block(name: str, centre, size, material: str, collider=True) -> dict:
 def level() -> dict:
     wall = "Materials/Sandbox/Wall"
     side = 2 * HALF
-    children = [block("Ground", (0, -0.5, 0), (side + 2, 1, side + 2), "Materials/Sandbox/Ground")]
+    children = [block("Ground", (0, -0.5, 0), (side + 2, 1, side + 2), "Materials/Sandbox/Ground",
+                      casts_shadow=False)]
     for name, centre, size in (("North", (0, 1, HALF + 0.5), (side + 2, 2, 1)),
                                ("South", (0, 1, -HALF - 0.5), (side + 2, 2, 1)),
                                ("East", (HALF + 0.5, 1, 0), (1, 2, side)),

@@ -33,7 +33,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, float k) {
 
   items_.Gather(engine);
   const Camera* camera = Camera::Main();
-  const bool offscreen = postOk_ && post_.Begin(width, height);
+  // Without slow motion's fringe the composite would copy the picture unchanged: draw straight to the screen.
+  const bool offscreen = postOk_ && items_.fringe > 0 && post_.Begin(width, height);
   scene_.Draw(camera, items_, width, height, stats);
   if (offscreen) {
     post_.Finish(items_.fringe);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
@@ -53,7 +56,9 @@ void main() {
 }
 )";
 
-const char* kLitFs = R"(#version 330 core
+// Each material draws with a build of this program that keeps only the effects it uses (see LitFeatures):
+// a software rasteriser runs every line of a shader for every pixel, taken branch or not.
+const char* kLitFs = R"(
 in vec3 vNormal;
 in vec4 vLightPos;
 in vec2 vUv;
@@ -61,14 +66,12 @@ in vec3 vMeshPos;
 in vec3 vWorld;
 uniform vec4 _BaseColor;
 uniform vec4 _EmissionColor;
-uniform vec4 _GlowColor;
+uniform vec3 uGlow;  // the capture glow, the same over the whole surface
 uniform float _Opacity;
 uniform float _FadeStart;
 uniform float _FadeEnd;
 uniform float _Progress;
-uniform float _CapTime;
 uniform float _Dissolve;
-uniform float _GlobalTime;
 uniform float _Pattern;
 uniform float _FillRadial;
 uniform float _Smoothness;
@@ -76,7 +79,6 @@ uniform float _Radial;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform int uUnlit;
 uniform int uTransparent;
 uniform int uDoubleSided;
 uniform vec3 uLightDir;
@@ -84,58 +86,62 @@ uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
 uniform float uShadowStrength;
-uniform float uTexel;
 out vec4 fragColor;
+#ifdef SHADOWS
 float Visibility(float ndl) {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - ndl), 0.0006);
-  // Four bilinear comparisons half a texel apart: a soft edge for the price of four taps.
-  float z = p.z - bias;
-  float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, z));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uTexel, z));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uTexel, z));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uTexel, z));
-  return sum * 0.25;
+  // One bilinear comparison: the map's filter softens the edge over a texel. Each further tap costs a
+  // software rasteriser as much as the rest of the lighting.
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
+#endif
 float Hash(vec3 p) {
   p = fract(p * 0.3183099 + 0.1) * 17.0;
   return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
 void main() {
-  if (_Dissolve > 0.0 && Hash(floor(vMeshPos * 10.0) + 0.5) < _Dissolve) discard;
+#ifdef DISSOLVE
+  if (Hash(floor(vMeshPos * 10.0) + 0.5) < _Dissolve) discard;
+#endif
   float alpha = uTransparent != 0 ? _BaseColor.a * _Opacity : 1.0;
-  if (_FadeEnd > _FadeStart) alpha *= 1.0 - smoothstep(_FadeStart, _FadeEnd, vUv.y);
-  if (_Radial > 0.0) {
+#ifdef FADE
+  alpha *= 1.0 - smoothstep(_FadeStart, _FadeEnd, vUv.y);
+#endif
+#ifdef RADIAL
+  {
     vec2 d = vUv * 2.0 - 1.0;
     float ragged = 0.08 * sin(atan(d.y, d.x) * 7.0) + 0.05 * sin(atan(d.y, d.x) * 13.0 + 1.7);
     alpha *= 1.0 - smoothstep(_Radial, 1.0, length(d) * (1.0 + ragged));
   }
+#endif
   vec3 base = _BaseColor.rgb;
+#ifdef FILL_RADIAL
+  // A disc fills from its centre out, inside a brighter rim that shows its edge from the start.
+  float fillAt = length(vUv * 2.0 - 1.0);
+  float rim = smoothstep(0.86, 0.93, fillAt);
+  base = mix(base, vec3(1.0), rim * 0.5);
+  alpha = min(1.0, alpha * (1.0 + rim * 1.2));
+#else
   float fillAt = vUv.y;
-  if (_FillRadial > 0.0) {
-    // A disc fills from its centre out, inside a brighter rim that shows its edge from the start.
-    fillAt = length(vUv * 2.0 - 1.0);
-    float rim = smoothstep(0.86, 0.93, fillAt);
-    base = mix(base, vec3(1.0), rim * 0.5);
-    alpha = min(1.0, alpha * (1.0 + rim * 1.2));
-  }
+#endif
+#ifdef PROGRESS
   if (fillAt < _Progress) {
     base = mix(base, vec3(1.0), 0.4);
     alpha = min(1.0, alpha * 1.6);
   }
-  float glow = (1.0 - smoothstep(0.84, 1.0, _CapTime)) * (0.7 + 0.3 * sin(_GlobalTime * 12.566));
-  vec3 emission = _EmissionColor.rgb + _GlowColor.rgb * glow * 0.8;
+#endif
+  vec3 emission = _EmissionColor.rgb + uGlow;
   float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPos));
-  if (uUnlit != 0) {
-    fragColor = vec4(mix(base + emission, uFogColor, fog), alpha);
-    return;
-  }
+#ifdef UNLIT
+  fragColor = vec4(mix(base + emission, uFogColor, fog), alpha);
+#else
   vec3 n = normalize(vNormal);
   if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
-  if (_Pattern > 0.0 && n.y > 0.5) {
+#ifdef PATTERN
+  if (n.y > 0.5) {
     // Large soft tiles with thin grout and a faint per-tile tint: reads as ground, shows movement.
     vec2 w = vWorld.xz * 0.5;
     vec2 g = abs(fract(w) - 0.5);
@@ -144,20 +150,40 @@ void main() {
     float wave = sin(vWorld.x * 1.7 + sin(vWorld.z * 0.9)) * sin(vWorld.z * 1.3 + sin(vWorld.x * 0.7));
     base *= 1.0 + _Pattern * (0.08 * (tile - 0.5) + 0.03 * wave - 0.2 * grout);
   }
+#endif
   float ndl = max(dot(n, -uLightDir), 0.0);
-  float vis = uShadows != 0 ? Visibility(ndl) : 1.0;
-  float shade = 1.0 - uShadowStrength * (1.0 - vis);
+#ifdef SHADOWS
+  float shade = 1.0 - uShadowStrength * (1.0 - Visibility(ndl));
+#else
+  float shade = 1.0;
+#endif
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
   vec3 lit = base * (ambient * mix(0.75, 1.0, shade) + uLightColor * ndl * shade) + emission;
-  if (_Smoothness > 0.0) {
-    // A sun highlight that tightens with smoothness: coins glint as they turn, metal shines.
-    vec3 h = normalize(normalize(uCameraPos - vWorld) - uLightDir);
-    float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 160.0, _Smoothness)) * _Smoothness * 1.6;
-    lit += uLightColor * highlight * shade * step(0.0, ndl);
-  }
+#ifdef SMOOTH
+  // A sun highlight that tightens with smoothness: coins glint as they turn, metal shines.
+  vec3 h = normalize(normalize(uCameraPos - vWorld) - uLightDir);
+  float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 160.0, _Smoothness)) * _Smoothness * 1.6;
+  lit += uLightColor * highlight * shade * step(0.0, ndl);
+#endif
   fragColor = vec4(mix(lit, uFogColor, fog), alpha);
+#endif
 }
 )";
+
+// The effects a lit build keeps, one bit each, in the order of kFeatureDefines.
+enum LitFeature : uint32_t {
+  kUnlit = 1u << 0,
+  kShadows = 1u << 1,
+  kDissolve = 1u << 2,
+  kFade = 1u << 3,
+  kRadial = 1u << 4,
+  kFillRadial = 1u << 5,
+  kProgress = 1u << 6,
+  kPattern = 1u << 7,
+  kSmooth = 1u << 8,
+};
+constexpr const char* kFeatureDefines[] = {"UNLIT",       "SHADOWS",  "DISSOLVE", "FADE",  "RADIAL",
+                                           "FILL_RADIAL", "PROGRESS", "PATTERN",  "SMOOTH"};
 
 // The sky: a gradient from the horizon up to the camera's background colour, behind everything.
 const char* kSkyVs = R"(#version 330 core
@@ -165,7 +191,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, only where none is
 }
 )";
 
@@ -246,16 +272,75 @@ float Determinant3(const Matrix4x4& m) {
          m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
 }
 
+// A float the shaders read from `m`, as its uniform gets it (non-finite as 0).
+float UniformFloat(const Material& m, const ShaderProperty& p) {
+  const float v = Shader::Value(m, p).x;
+  return std::isfinite(v) ? v : 0.0f;
+}
+
+const ShaderProperty& PropertyNamed(std::string_view name) {
+  for (const ShaderProperty& p : Shader::Properties())
+    if (name == p.name) return p;
+  return Shader::Properties().front();  // unreachable for the names below
+}
+
+// The effects a draw of `m` shows, so that its build leaves out the rest; each test is the one the shader
+// made per pixel before it had builds.
+uint32_t LitFeaturesOf(const Material& m, bool shadows) {
+  static const ShaderProperty& dissolve = PropertyNamed("_Dissolve");
+  static const ShaderProperty& fadeStart = PropertyNamed("_FadeStart");
+  static const ShaderProperty& fadeEnd = PropertyNamed("_FadeEnd");
+  static const ShaderProperty& radial = PropertyNamed("_Radial");
+  static const ShaderProperty& fillRadial = PropertyNamed("_FillRadial");
+  static const ShaderProperty& progress = PropertyNamed("_Progress");
+  static const ShaderProperty& pattern = PropertyNamed("_Pattern");
+  static const ShaderProperty& smoothness = PropertyNamed("_Smoothness");
+  uint32_t f = 0;
+  if (!Shader::IsLit(m)) f |= kUnlit;
+  if (shadows) f |= kShadows;
+  if (UniformFloat(m, dissolve) > 0) f |= kDissolve;
+  if (UniformFloat(m, fadeEnd) > UniformFloat(m, fadeStart)) f |= kFade;
+  if (UniformFloat(m, radial) > 0) f |= kRadial;
+  if (UniformFloat(m, fillRadial) > 0) f |= kFillRadial;
+  if (UniformFloat(m, progress) > 0) f |= kProgress;  // uv below 0 no longer fills at 0
+  if (UniformFloat(m, pattern) > 0) f |= kPattern;
+  if (UniformFloat(m, smoothness) > 0) f |= kSmooth;
+  if (f & kUnlit) f &= ~(kShadows | kPattern | kSmooth);  // unlit draws stop before the light
+  return f;
+}
+
+std::string LitSource(uint32_t features) {
+  std::string source = "#version 330 core\n";
+  for (size_t i = 0; i < std::size(kFeatureDefines); ++i)
+    if (features & (1u << i)) source += std::string("#define ") + kFeatureDefines[i] + "\n";
+  return source + kLitFs;
+}
+
+// Below a _CapTime of 1 a surface glows, pulsing with _GlobalTime; the same for all of it, so worked out
+// here.
+Vector3 GlowOf(const Material& m) {
+  static const ShaderProperty& capTime = PropertyNamed("_CapTime");
+  static const ShaderProperty& glowColor = PropertyNamed("_GlowColor");
+  static const ShaderProperty& globalTime = PropertyNamed("_GlobalTime");
+  const float t = UniformFloat(m, capTime);
+  if (t >= 1) return Vector3::Zero();
+  const float u = mathf::Clamp01((t - 0.84f) / 0.16f);
+  const float glow =
+      (1 - u * u * (3 - 2 * u)) * (0.7f + 0.3f * std::sin(UniformFloat(m, globalTime) * 12.566f));
+  const Vector4 c = Shader::Value(m, glowColor);
+  return Vector3(c.x, c.y, c.z) * (glow * 0.8f);
+}
+
 // Uploads what the built-in shaders read from `m` (globals included) to the bound program.
 void SetMaterialUniforms(GlProgram& program, const Material& m, bool vertexOnly) {
   for (const ShaderProperty& p : Shader::Properties()) {
     const GLint loc = program.Location(p.name);
     if (loc < 0) continue;
     if (vertexOnly && p.type != ShaderPropertyType::Float) continue;
-    const Vector4 v = Shader::Value(m, p);
     if (p.type == ShaderPropertyType::Float) {
-      glUniform1f(loc, std::isfinite(v.x) ? v.x : 0.0f);
+      glUniform1f(loc, UniformFloat(m, p));
     } else {
+      const Vector4 v = Shader::Value(m, p);
       glUniform4f(loc, v.x, v.y, v.z, v.w);
     }
   }
@@ -292,7 +377,7 @@ GlScenePass::~GlScenePass() {
 }
 
 bool GlScenePass::Init(int shadowMapSize) {
-  if (!lit_.Build("lit", kLitVs, kLitFs) || !depth_.Build("shadow depth", kDepthVs, kDepthFs) ||
+  if (!Lit(0) || !depth_.Build("shadow depth", kDepthVs, kDepthFs) ||
       !sprite_.Build("sprite", kSpriteVs, kSpriteFs) || !sky_.Build("sky", kSkyVs, kSkyFs))
     return false;
   shadowSize_ = shadowMapSize;
@@ -383,12 +468,15 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
     const Material& m = r->DrawnMaterial();
     const auto* decal = dynamic_cast<const DecalRenderer*>(r);
     const Pass pass = decal ? Pass::Decal : m.IsTransparent() ? Pass::Transparent : Pass::Opaque;
-    drawItems_.push_back({r, entry, model, depth, pass, decal ? decal->Sequence() : 0});
+    drawItems_.push_back({r, entry, model, depth, pass, decal ? decal->Sequence() : 0, 0});
   }
 
   const Light* light = items.light;
   Vector3 lightDir =
       light ? light->transform().Forward().Normalized() : Vector3(0.3f, -0.8f, 0.5f).Normalized();
+  shadowsOn_ = light && light->shadows != LightShadows::None;
+  for (DrawItem& d : drawItems_)
+    d.features = LitFeaturesOf(d.renderer->DrawnMaterial(), shadowsOn_ && d.renderer->receiveShadows);
 
   // The background colour is the top of the sky; the horizon is paler, and the fog takes its colour so that
   // far geometry melts into it instead of ending at a hard edge.
@@ -398,37 +486,33 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
   const float farClip = camera->farClipPlane > camera->nearClipPlane ? camera->farClipPlane : 1000.0f;
   const float fogEnd = camera->sky ? std::min(focus * 3.2f + 10.0f, farClip) : 1e30f;
   const float fogStart = camera->sky ? std::min(focus * 1.6f + 4.0f, fogEnd * 0.8f) : 1e29f;
-  if (camera->sky) DrawSky(zenith, horizon, lightDir, stats);
 
-  shadowsOn_ = light && light->shadows != LightShadows::None;
   if (shadowsOn_) {
     lightViewProj_ = FitShadow(*camera, lightDir);
     DrawShadows(drawItems_, stats);
     glViewport(0, 0, width, height);
   }
 
-  lit_.Use();
-  lit_.Set("uViewProj", viewProj_);
-  lit_.Set("uLightViewProj", lightViewProj_);
   Color lc = light ? light->color * light->intensity : Color(0.6f, 0.6f, 0.6f);
-  lit_.Set("uLightDir", lightDir);
-  lit_.Set("uLightColor", Vector3(lc.r, lc.g, lc.b) * 0.75f);
-  lit_.Set("uSky", Vector3(0.52f, 0.55f, 0.62f));
-  lit_.Set("uGround", Vector3(0.30f, 0.28f, 0.26f));
-  lit_.Set("uShadowStrength", light ? mathf::Clamp01(light->shadowStrength) : 0.0f);
-  lit_.Set("uTexel", 1.0f / static_cast<float>(shadowSize_));
-  lit_.Set("uShadowMap", 0);
-  lit_.Set("uCameraPos", cameraPos_);
-  lit_.Set("uFogColor", horizon);
-  lit_.Set("uFog", Vector2(fogStart, fogEnd));
+  frame_.lightDir = lightDir;
+  frame_.lightColor = Vector3(lc.r, lc.g, lc.b) * 0.75f;
+  frame_.shadowStrength = light ? mathf::Clamp01(light->shadowStrength) : 0.0f;
+  frame_.fogColor = horizon;
+  frame_.fog = Vector2(fogStart, fogEnd);
+  ++frame_.serial;
+  current_ = nullptr;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
 
+  // Opaque meshes near to far, so that the depth test spares the shading of what they hide.
+  std::stable_sort(drawItems_.begin(), drawItems_.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   DrawMeshes(drawItems_, Pass::Opaque, stats);
+  if (camera->sky) DrawSky(zenith, horizon, lightDir, stats);
 
   // Decals oldest first, pulled towards the camera in depth so that they win against the surface below.
   std::stable_sort(drawItems_.begin(), drawItems_.end(),
@@ -456,12 +540,14 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
 
 void GlScenePass::DrawSky(Vector3 zenith, Vector3 horizon, Vector3 sunDir, FrameStats& stats) {
   sky_.Use();
+  current_ = nullptr;
   sky_.Set("uInvViewProj", viewProj_.Inverse());
   sky_.Set("uCameraPos", cameraPos_);
   sky_.Set("uZenith", zenith);
   sky_.Set("uHorizon", horizon);
   sky_.Set("uSunDir", sunDir);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -469,6 +555,7 @@ void GlScenePass::DrawSky(Vector3 zenith, Vector3 horizon, Vector3 sunDir, Frame
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   ++stats.drawCalls;
 }
 
@@ -498,24 +585,57 @@ void GlScenePass::DrawShadows(const std::vector<DrawItem>& items, FrameStats& st
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundTarget_));
 }
 
+GlProgram* GlScenePass::Lit(uint32_t features) {
+  std::unique_ptr<GlProgram>& slot = lit_[features];
+  if (!slot) {
+    slot = std::make_unique<GlProgram>();
+    const std::string fs = LitSource(features);
+    slot->Build("lit", kLitVs, fs.c_str());  // a failed build draws nothing; its log says why
+  }
+  return slot->Valid() ? slot.get() : nullptr;
+}
+
+GlProgram* GlScenePass::UseLit(uint32_t features) {
+  GlProgram* program = Lit(features);
+  if (!program || program == current_) return program;
+  program->Use();
+  current_ = program;
+  uint64_t& serial = litFrame_[features];
+  if (serial == frame_.serial) return program;
+  serial = frame_.serial;
+  program->Set("uViewProj", viewProj_);
+  program->Set("uLightViewProj", lightViewProj_);
+  program->Set("uLightDir", frame_.lightDir);
+  program->Set("uLightColor", frame_.lightColor);
+  program->Set("uSky", Vector3(0.52f, 0.55f, 0.62f));
+  program->Set("uGround", Vector3(0.30f, 0.28f, 0.26f));
+  program->Set("uShadowStrength", frame_.shadowStrength);
+  program->Set("uShadowMap", 0);
+  program->Set("uCameraPos", cameraPos_);
+  program->Set("uFogColor", frame_.fogColor);
+  program->Set("uFog", frame_.fog);
+  return program;
+}
+
 void GlScenePass::DrawMeshes(const std::vector<DrawItem>& items, Pass pass, FrameStats& stats) {
   float normal[9];
   for (const DrawItem& d : items) {
     if (d.pass != pass) continue;
+    GlProgram* lit = UseLit(d.features);
+    if (!lit) continue;
     const Material& m = d.renderer->DrawnMaterial();
-    lit_.Set("uModel", d.model);
+    lit->Set("uModel", d.model);
     NormalMatrix(d.model, normal);
-    lit_.SetMatrix3("uNormalMat", normal);
-    SetMaterialUniforms(lit_, m, false);
-    lit_.Set("uUnlit", Shader::IsLit(m) ? 0 : 1);
-    lit_.Set("uTransparent", pass == Pass::Opaque ? 0 : m.IsTransparent() ? 1 : 0);
-    lit_.Set("uDoubleSided", m.DoubleSided() ? 1 : 0);
+    lit->SetMatrix3("uNormalMat", normal);
+    SetMaterialUniforms(*lit, m, false);
+    lit->Set("uGlow", GlowOf(m));
+    lit->Set("uTransparent", pass == Pass::Opaque ? 0 : m.IsTransparent() ? 1 : 0);
+    lit->Set("uDoubleSided", m.DoubleSided() ? 1 : 0);
     if (m.DoubleSided() || pass == Pass::Decal) {
       glDisable(GL_CULL_FACE);
     } else {
       glEnable(GL_CULL_FACE);
     }
-    lit_.Set("uShadows", shadowsOn_ && d.renderer->receiveShadows ? 1 : 0);
     glFrontFace(Determinant3(d.model) < 0 ? GL_CCW : GL_CW);
     glBindVertexArray(d.mesh->vao);
     glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -529,6 +649,7 @@ void GlScenePass::DrawBillboards(const Camera& camera, const SceneItems& items, 
   const Quaternion rot = camera.transform().Rotation();
   const Vector3 right = rot * Vector3::Right(), up = rot * Vector3::Up();
   sprite_.Use();
+  current_ = nullptr;
   sprite_.Set("uViewProj", viewProj_);
 
   auto push = [this](Vector3 p, float u, float v, Color c) {

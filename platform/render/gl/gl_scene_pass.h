@@ -1,7 +1,10 @@
 #pragma once
-// Draws the 3D world for one camera: a sky gradient, a directional shadow map, lit meshes (opaque, then
-// decals oldest first, then transparent back to front), trails and particles. Draws into whatever framebuffer
-// is bound.
+// Draws the 3D world for one camera: a directional shadow map, lit meshes (opaque near to far, then a sky
+// gradient where none is, decals oldest first, then transparent back to front), trails and particles. Draws
+// into whatever framebuffer is bound.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/matrix4x4.h"
@@ -35,16 +38,32 @@ class GlScenePass {
     float depth;
     Pass pass;
     uint64_t sequence;  // decals: creation order
+    uint32_t features;  // which build of the lit program draws it
+  };
+  // What every lit build reads the same all frame; a build gets it when first used in a frame.
+  struct FrameUniforms {
+    Vector3 lightDir, lightColor, fogColor;
+    Vector2 fog;
+    float shadowStrength = 0;
+    uint64_t serial = 0;
   };
   Matrix4x4 FitShadow(const Camera& camera, Vector3 lightDir) const;
   void DrawSky(Vector3 zenith, Vector3 horizon, Vector3 sunDir, FrameStats& stats);
   void DrawShadows(const std::vector<DrawItem>& items, FrameStats& stats);
+  // The lit build with `features` (built on first use), or null when it failed to build.
+  GlProgram* Lit(uint32_t features);
+  // Binds that build, with this frame's shared uniforms set.
+  GlProgram* UseLit(uint32_t features);
   void DrawMeshes(const std::vector<DrawItem>& items, Pass pass, FrameStats& stats);
   void DrawBillboards(const Camera& camera, const SceneItems& items, FrameStats& stats);
   // shape: 0 plain, 1 soft disc, 2 glow (bright centre), 3 thin ring
   void FlushDynamic(int shape, FrameStats& stats);
 
-  GlProgram lit_, depth_, sprite_, sky_;
+  GlProgram depth_, sprite_, sky_;
+  std::unordered_map<uint32_t, std::unique_ptr<GlProgram>> lit_;
+  std::unordered_map<uint32_t, uint64_t> litFrame_;  // the frame serial each build last got its uniforms
+  GlProgram* current_ = nullptr;                     // the lit build bound now, if any
+  FrameUniforms frame_;
   GlMeshCache meshes_;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;

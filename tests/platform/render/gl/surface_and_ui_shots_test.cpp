@@ -441,6 +441,53 @@ TEST_F(SurfaceAndUiShotsTest, ShadersReadMaterialPropertiesAndGlobals) {
   }
 }
 
+// Materials with different effects draw in one frame with different builds of the lit shader, and an effect
+// switched on during play takes effect on the next frame.
+TEST_F(SurfaceAndUiShotsTest, EffectsChangedDuringPlayShowOnTheNextFrameBesideOtherMaterials) {
+  Engine engine;
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->SetTag("MainCamera");
+  Camera* cam = camGo->AddComponent<Camera>();
+  cam->backgroundColor = Color::Black();
+  cam->orthographic = true;
+  cam->orthographicSize = 2;
+  auto cube = [](float x, const char* shader) {
+    GameObject* go = CreatePrimitive(PrimitiveType::Cube, "Cube");
+    go->transform().SetPosition({x, 0, 5});
+    Material& m = go->GetComponent<MeshRenderer>()->Material();
+    m.SetShader(shader);
+    m.SetColor(Color::White());
+    return &m;
+  };
+  Material* fading = cube(-0.5f, "Unlit");  // left: x 30..270 on screen
+  Material* shiny = cube(0.5f, "Lit");      // right: x 270..510
+  shiny->SetFloat("_Smoothness", 0.5f);
+  DesktopOptions options;
+  options.offscreen = true;
+  options.frameLimit = 3;
+  options.screenshotPath = (dir_ / "switched.png").string();
+  int framesBefore = 0;
+  options.beforeFrame = [&](DesktopFrame& frame) {
+    if (frame.index == 2) fading->SetFloat("_Dissolve", 1);
+    if (frame.index < 2) ++framesBefore;
+  };
+  ASSERT_EQ(RunDesktop(engine, options), 0);
+  ASSERT_EQ(framesBefore, 2);
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(options.screenshotPath.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  Picture pic;
+  pic.width = w;
+  pic.height = h;
+  pic.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(data);
+  EXPECT_LT(pic.At(150, 480).g, 0.05f) << "the dissolved cube still shows: " << Describe(pic.At(150, 480));
+  // Lit by the default sun and sky: well above black, below the unlit white.
+  const Color lit = pic.At(390, 480);
+  EXPECT_GT(lit.g, 0.25f) << Describe(lit);
+  EXPECT_LT(lit.g, 0.98f) << Describe(lit);
+}
+
 }  // namespace
 }  // namespace platform
 

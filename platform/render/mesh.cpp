@@ -156,19 +156,22 @@ const char* Mesh::PrimitiveName(PrimitiveType type) {
 }
 
 std::shared_ptr<Mesh> Mesh::Build(PrimitiveType type) {
+  // Characters are built of dozens of these, and a software rasteriser pays for every triangle twice (the
+  // shadow map and the picture): 16 sides read as round at the size they are seen.
+  constexpr int kSegments = 16, kRings = 10;
   Builder b;
   switch (type) {
     case PrimitiveType::Cube:
       BuildCube(b);
       break;
     case PrimitiveType::Sphere:
-      BuildRoundBody(b, 0.5f, 0, 24, 16);
+      BuildRoundBody(b, 0.5f, 0, kSegments, kRings);
       break;
     case PrimitiveType::Capsule:
-      BuildRoundBody(b, 0.5f, 0.5f, 24, 16);
+      BuildRoundBody(b, 0.5f, 0.5f, kSegments, kRings);
       break;
     case PrimitiveType::Cylinder:
-      BuildCylinder(b, 0.5f, 1.0f, 24);
+      BuildCylinder(b, 0.5f, 1.0f, kSegments);
       break;
     case PrimitiveType::Plane:
       BuildPlane(b);

@@ -361,6 +361,27 @@ Vector3 Rgb(Color c) {
   return Vector3(c.r, c.g, c.b);
 }
 
+// False only when the box of local `bounds` lies wholly outside the clip volume of `toClip`: then no part of
+// the mesh can reach a pixel, and the draw is skipped before its vertices are shaded.
+bool MayShow(const Matrix4x4& toClip, const Bounds& bounds) {
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 corner = bounds.center + Vector3(i & 1 ? bounds.extents.x : -bounds.extents.x,
+                                                   i & 2 ? bounds.extents.y : -bounds.extents.y,
+                                                   i & 4 ? bounds.extents.z : -bounds.extents.z);
+    const Vector4 c = toClip * Vector4(corner.x, corner.y, corner.z, 1.0f);
+    outside[0] += c.x < -c.w;
+    outside[1] += c.x > c.w;
+    outside[2] += c.y < -c.w;
+    outside[3] += c.y > c.w;
+    outside[4] += c.z < -c.w;
+    outside[5] += c.z > c.w;
+  }
+  for (int n : outside)
+    if (n == 8) return false;
+  return true;
+}
+
 bool Finite(const Matrix4x4& m) {
   for (int i = 0; i < 16; ++i)
     if (!std::isfinite(m.Data()[i])) return false;
@@ -468,15 +489,23 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
     const Material& m = r->DrawnMaterial();
     const auto* decal = dynamic_cast<const DecalRenderer*>(r);
     const Pass pass = decal ? Pass::Decal : m.IsTransparent() ? Pass::Transparent : Pass::Opaque;
-    drawItems_.push_back({r, entry, model, depth, pass, decal ? decal->Sequence() : 0, 0});
+    drawItems_.push_back({r, entry, model, depth, pass, decal ? decal->Sequence() : 0, 0, mesh->Bounds()});
   }
 
   const Light* light = items.light;
   Vector3 lightDir =
       light ? light->transform().Forward().Normalized() : Vector3(0.3f, -0.8f, 0.5f).Normalized();
   shadowsOn_ = light && light->shadows != LightShadows::None;
-  for (DrawItem& d : drawItems_)
-    d.features = LitFeaturesOf(d.renderer->DrawnMaterial(), shadowsOn_ && d.renderer->receiveShadows);
+  if (shadowsOn_) lightViewProj_ = FitShadow(*camera, lightDir);
+  for (DrawItem& d : drawItems_) {
+    const Material& m = d.renderer->DrawnMaterial();
+    d.features = LitFeaturesOf(m, shadowsOn_ && d.renderer->receiveShadows);
+    // A bending claw leaves its mesh's box; it is drawn wherever it is.
+    const bool bends = UniformFloat(m, PropertyNamed("_ClawBendScale")) != 0;
+    d.inView = bends || MayShow(viewProj_ * d.model, d.bounds);
+    d.inLight = shadowsOn_ && d.renderer->castShadows && d.pass == Pass::Opaque &&
+                (bends || MayShow(lightViewProj_ * d.model, d.bounds));
+  }
 
   // The background colour is the top of the sky; the horizon is paler, and the fog takes its colour so that
   // far geometry melts into it instead of ending at a hard edge.
@@ -488,7 +517,6 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
   const float fogStart = camera->sky ? std::min(focus * 1.6f + 4.0f, fogEnd * 0.8f) : 1e29f;
 
   if (shadowsOn_) {
-    lightViewProj_ = FitShadow(*camera, lightDir);
     DrawShadows(drawItems_, stats);
     glViewport(0, 0, width, height);
   }
@@ -572,7 +600,7 @@ void GlScenePass::DrawShadows(const std::vector<DrawItem>& items, FrameStats& st
   depth_.Use();
   depth_.Set("uLightViewProj", lightViewProj_);
   for (const DrawItem& d : items) {
-    if (!d.renderer->castShadows || d.pass != Pass::Opaque) continue;
+    if (!d.inLight) continue;
     depth_.Set("uModel", d.model);
     SetMaterialUniforms(depth_, d.renderer->DrawnMaterial(), true);
     glBindVertexArray(d.mesh->vao);
@@ -620,7 +648,7 @@ GlProgram* GlScenePass::UseLit(uint32_t features) {
 void GlScenePass::DrawMeshes(const std::vector<DrawItem>& items, Pass pass, FrameStats& stats) {
   float normal[9];
   for (const DrawItem& d : items) {
-    if (d.pass != pass) continue;
+    if (d.pass != pass || !d.inView) continue;
     GlProgram* lit = UseLit(d.features);
     if (!lit) continue;
     const Material& m = d.renderer->DrawnMaterial();

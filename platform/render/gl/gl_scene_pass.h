@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/matrix4x4.h"
+#include "platform/physics/bounds.h"
 #include "platform/render/gl/gl_mesh_cache.h"
 #include "platform/render/gl/gl_program.h"
 #include "platform/render/gl/scene_items.h"
@@ -37,8 +38,10 @@ class GlScenePass {
     Matrix4x4 model;
     float depth;
     Pass pass;
-    uint64_t sequence;  // decals: creation order
-    uint32_t features;  // which build of the lit program draws it
+    uint64_t sequence;                    // decals: creation order
+    uint32_t features;                    // which build of the lit program draws it
+    Bounds bounds;                        // the mesh's, in its own space
+    bool inView = true, inLight = false;  // may reach the picture; casts into the shadow map
   };
   // What every lit build reads the same all frame; a build gets it when first used in a frame.
   struct FrameUniforms {

@@ -441,6 +441,44 @@ TEST_F(SurfaceAndUiShotsTest, ShadersReadMaterialPropertiesAndGlobals) {
   }
 }
 
+// What the camera cannot see may still shade what it sees: a pillar beside the view casts onto the ground in
+// it, while the view itself skips drawing the pillar.
+TEST_F(SurfaceAndUiShotsTest, APillarOutsideTheViewStillCastsItsShadowIntoIt) {
+  Engine engine;
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->SetTag("MainCamera");
+  Camera* cam = camGo->AddComponent<Camera>();
+  cam->backgroundColor = Color::Black();
+  cam->orthographic = true;
+  cam->orthographicSize = 2;  // x -1.125..1.125 and z -2..2 seen from above, 240 pixels a metre
+  camGo->transform().SetPosition({0, 10, 0});
+  camGo->transform().SetEulerAngles({90, 0, 0});
+  GameObject* sun = GameObject::Create("Sun");
+  sun->AddComponent<Light>()->shadowStrength = 1;
+  sun->transform().SetEulerAngles({45, -90, 0});  // towards -x and down
+  GameObject* ground = CreatePrimitive(PrimitiveType::Cube, "Ground");
+  ground->transform().SetPosition({0, -0.5f, 0});
+  ground->transform().SetLocalScale({20, 1, 20});
+  GameObject* pillar = CreatePrimitive(PrimitiveType::Cube, "Pillar");
+  pillar->transform().SetPosition({2.5f, 3, 0});  // x 2..3, z -0.5..0.5, 6 m tall: its shadow runs to x -3.5
+  pillar->transform().SetLocalScale({1, 6, 1});
+  DesktopOptions options;
+  options.offscreen = true;
+  options.frameLimit = 2;
+  options.screenshotPath = (dir_ / "pillar.png").string();
+  ASSERT_EQ(RunDesktop(engine, options), 0);
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(options.screenshotPath.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  Picture pic;
+  pic.width = w;
+  pic.height = h;
+  pic.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(data);
+  const Color shaded = pic.At(270, 480), lit = pic.At(270, 840);
+  EXPECT_LT(shaded.g, lit.g - 0.15f) << "shadow " << Describe(shaded) << " beside sunlight " << Describe(lit);
+}
+
 // Materials with different effects draw in one frame with different builds of the lit shader, and an effect
 // switched on during play takes effect on the next frame.
 TEST_F(SurfaceAndUiShotsTest, EffectsChangedDuringPlayShowOnTheNextFrameBesideOtherMaterials) {

@@ -497,11 +497,12 @@ void GlScenePass::Draw(const Camera* camera, const SceneItems& items, int width,
       light ? light->transform().Forward().Normalized() : Vector3(0.3f, -0.8f, 0.5f).Normalized();
   shadowsOn_ = light && light->shadows != LightShadows::None;
   if (shadowsOn_) lightViewProj_ = FitShadow(*camera, lightDir);
+  static const ShaderProperty& clawBendScale = PropertyNamed("_ClawBendScale");
   for (DrawItem& d : drawItems_) {
     const Material& m = d.renderer->DrawnMaterial();
     d.features = LitFeaturesOf(m, shadowsOn_ && d.renderer->receiveShadows);
     // A bending claw leaves its mesh's box; it is drawn wherever it is.
-    const bool bends = UniformFloat(m, PropertyNamed("_ClawBendScale")) != 0;
+    const bool bends = UniformFloat(m, clawBendScale) != 0;
     d.inView = bends || MayShow(viewProj_ * d.model, d.bounds);
     d.inLight = shadowsOn_ && d.renderer->castShadows && d.pass == Pass::Opaque &&
                 (bends || MayShow(lightViewProj_ * d.model, d.bounds));

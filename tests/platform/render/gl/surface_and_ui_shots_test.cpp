@@ -360,16 +360,34 @@ TEST_F(SurfaceAndUiShotsTest, TurnedArrowsPointWhereTheyAreTurnedAndWorldLabelsS
 namespace platform {
 namespace {
 
-// One frame of a white unlit cube filling the middle of a black screen, after `setUp` changed it.
-Picture RenderCube(const std::filesystem::path& file,
-                   const std::function<void(Material&, Transform&)>& setUp) {
-  Engine engine;
+// A main camera looking along +z over black, two metres up and down from the middle: 240 pixels a metre.
+GameObject* BlackOrthographicCamera() {
   GameObject* camGo = GameObject::Create("Main Camera");
   camGo->SetTag("MainCamera");
   Camera* cam = camGo->AddComponent<Camera>();
   cam->backgroundColor = Color::Black();
   cam->orthographic = true;
   cam->orthographicSize = 2;
+  return camGo;
+}
+
+// An empty picture when the file cannot be read.
+Picture ReadPicture(const std::string& path) {
+  Picture pic;
+  int n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &pic.width, &pic.height, &n, 4);
+  if (data) {
+    pic.rgba.assign(data, data + static_cast<size_t>(pic.width) * pic.height * 4);
+    stbi_image_free(data);
+  }
+  return pic;
+}
+
+// One frame of a white unlit cube filling the middle of a black screen, after `setUp` changed it.
+Picture RenderCube(const std::filesystem::path& file,
+                   const std::function<void(Material&, Transform&)>& setUp) {
+  Engine engine;
+  BlackOrthographicCamera();
   GameObject* cube = CreatePrimitive(PrimitiveType::Cube, "Cube");
   cube->transform().SetPosition({0, 0, 5});
   cube->transform().SetLocalScale({2, 2, 2});
@@ -382,14 +400,7 @@ Picture RenderCube(const std::filesystem::path& file,
   options.frameLimit = 2;
   options.screenshotPath = file.string();
   EXPECT_EQ(RunDesktop(engine, options), 0);
-  Picture pic;
-  int n = 0;
-  unsigned char* data = stbi_load(options.screenshotPath.c_str(), &pic.width, &pic.height, &n, 4);
-  if (data) {
-    pic.rgba.assign(data, data + static_cast<size_t>(pic.width) * pic.height * 4);
-    stbi_image_free(data);
-  }
-  return pic;
+  return ReadPicture(options.screenshotPath);
 }
 
 TEST_F(SurfaceAndUiShotsTest, ShadersReadMaterialPropertiesAndGlobals) {
@@ -445,12 +456,7 @@ TEST_F(SurfaceAndUiShotsTest, ShadersReadMaterialPropertiesAndGlobals) {
 // it, while the view itself skips drawing the pillar.
 TEST_F(SurfaceAndUiShotsTest, APillarOutsideTheViewStillCastsItsShadowIntoIt) {
   Engine engine;
-  GameObject* camGo = GameObject::Create("Main Camera");
-  camGo->SetTag("MainCamera");
-  Camera* cam = camGo->AddComponent<Camera>();
-  cam->backgroundColor = Color::Black();
-  cam->orthographic = true;
-  cam->orthographicSize = 2;  // x -1.125..1.125 and z -2..2 seen from above, 240 pixels a metre
+  GameObject* camGo = BlackOrthographicCamera();  // from above: x -1.125..1.125 and z -2..2
   camGo->transform().SetPosition({0, 10, 0});
   camGo->transform().SetEulerAngles({90, 0, 0});
   GameObject* sun = GameObject::Create("Sun");
@@ -467,14 +473,8 @@ TEST_F(SurfaceAndUiShotsTest, APillarOutsideTheViewStillCastsItsShadowIntoIt) {
   options.frameLimit = 2;
   options.screenshotPath = (dir_ / "pillar.png").string();
   ASSERT_EQ(RunDesktop(engine, options), 0);
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(options.screenshotPath.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(data, nullptr);
-  Picture pic;
-  pic.width = w;
-  pic.height = h;
-  pic.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(data);
+  const Picture pic = ReadPicture(options.screenshotPath);
+  ASSERT_EQ(pic.width, 540) << options.screenshotPath;
   const Color shaded = pic.At(270, 480), lit = pic.At(270, 840);
   EXPECT_LT(shaded.g, lit.g - 0.15f) << "shadow " << Describe(shaded) << " beside sunlight " << Describe(lit);
 }
@@ -483,12 +483,7 @@ TEST_F(SurfaceAndUiShotsTest, APillarOutsideTheViewStillCastsItsShadowIntoIt) {
 // switched on during play takes effect on the next frame.
 TEST_F(SurfaceAndUiShotsTest, EffectsChangedDuringPlayShowOnTheNextFrameBesideOtherMaterials) {
   Engine engine;
-  GameObject* camGo = GameObject::Create("Main Camera");
-  camGo->SetTag("MainCamera");
-  Camera* cam = camGo->AddComponent<Camera>();
-  cam->backgroundColor = Color::Black();
-  cam->orthographic = true;
-  cam->orthographicSize = 2;
+  BlackOrthographicCamera();
   auto cube = [](float x, const char* shader) {
     GameObject* go = CreatePrimitive(PrimitiveType::Cube, "Cube");
     go->transform().SetPosition({x, 0, 5});
@@ -511,14 +506,8 @@ TEST_F(SurfaceAndUiShotsTest, EffectsChangedDuringPlayShowOnTheNextFrameBesideOt
   };
   ASSERT_EQ(RunDesktop(engine, options), 0);
   ASSERT_EQ(framesBefore, 2);
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(options.screenshotPath.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(data, nullptr);
-  Picture pic;
-  pic.width = w;
-  pic.height = h;
-  pic.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(data);
+  const Picture pic = ReadPicture(options.screenshotPath);
+  ASSERT_EQ(pic.width, 540) << options.screenshotPath;
   EXPECT_LT(pic.At(150, 480).g, 0.05f) << "the dissolved cube still shows: " << Describe(pic.At(150, 480));
   // Lit by the default sun and sky: well above black, below the unlit white.
   const Color lit = pic.At(390, 480);

@@ -614,24 +614,25 @@ void GlScenePass::DrawShadows(const std::vector<DrawItem>& items, FrameStats& st
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundTarget_));
 }
 
-GlProgram* GlScenePass::Lit(uint32_t features) {
-  std::unique_ptr<GlProgram>& slot = lit_[features];
+GlScenePass::LitBuild* GlScenePass::Lit(uint32_t features) {
+  std::unique_ptr<LitBuild>& slot = lit_[features];
   if (!slot) {
-    slot = std::make_unique<GlProgram>();
+    slot = std::make_unique<LitBuild>();
     const std::string fs = LitSource(features);
-    slot->Build("lit", kLitVs, fs.c_str());  // a failed build draws nothing; its log says why
+    slot->program.Build("lit", kLitVs, fs.c_str());  // a failed build draws nothing; its log says why
   }
-  return slot->Valid() ? slot.get() : nullptr;
+  return slot->program.Valid() ? slot.get() : nullptr;
 }
 
 GlProgram* GlScenePass::UseLit(uint32_t features) {
-  GlProgram* program = Lit(features);
-  if (!program || program == current_) return program;
+  LitBuild* build = Lit(features);
+  if (!build) return nullptr;
+  GlProgram* program = &build->program;
+  if (program == current_) return program;
   program->Use();
   current_ = program;
-  uint64_t& serial = litFrame_[features];
-  if (serial == frame_.serial) return program;
-  serial = frame_.serial;
+  if (build->frameSerial == frame_.serial) return program;
+  build->frameSerial = frame_.serial;
   program->Set("uViewProj", viewProj_);
   program->Set("uLightViewProj", lightViewProj_);
   program->Set("uLightDir", frame_.lightDir);

@@ -53,8 +53,12 @@ class GlScenePass {
   Matrix4x4 FitShadow(const Camera& camera, Vector3 lightDir) const;
   void DrawSky(Vector3 zenith, Vector3 horizon, Vector3 sunDir, FrameStats& stats);
   void DrawShadows(const std::vector<DrawItem>& items, FrameStats& stats);
+  struct LitBuild {
+    GlProgram program;
+    uint64_t frameSerial = 0;  // the frame that last gave it the shared uniforms
+  };
   // The lit build with `features` (built on first use), or null when it failed to build.
-  GlProgram* Lit(uint32_t features);
+  LitBuild* Lit(uint32_t features);
   // Binds that build, with this frame's shared uniforms set.
   GlProgram* UseLit(uint32_t features);
   void DrawMeshes(const std::vector<DrawItem>& items, Pass pass, FrameStats& stats);
@@ -63,9 +67,8 @@ class GlScenePass {
   void FlushDynamic(int shape, FrameStats& stats);
 
   GlProgram depth_, sprite_, sky_;
-  std::unordered_map<uint32_t, std::unique_ptr<GlProgram>> lit_;
-  std::unordered_map<uint32_t, uint64_t> litFrame_;  // the frame serial each build last got its uniforms
-  GlProgram* current_ = nullptr;                     // the lit build bound now, if any
+  std::unordered_map<uint32_t, std::unique_ptr<LitBuild>> lit_;
+  GlProgram* current_ = nullptr;  // the lit build bound now, if any
   FrameUniforms frame_;
   GlMeshCache meshes_;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
